@@ -1,0 +1,38 @@
+# The README's two commands: `make run` and `make test`.
+BUILD       ?= build
+ARGS        ?=
+GENERATOR   := -G Ninja
+JOBS        ?= $(shell nproc)
+
+.PHONY: all deps build run test test-plain test-asan test-tsan bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@$(BUILD)/src/tallix $(ARGS)
+
+# Every test, in a plain build and under the sanitizers.
+test: deps
+	@scripts/run-tests
+
+test-plain: deps
+	@scripts/run-tests plain
+
+test-asan: deps
+	@scripts/run-tests asan
+
+test-tsan: deps
+	@scripts/run-tests tsan
+
+bench: build
+	@scripts/run-bench
+
+clean:
+	rm -rf build build-asan build-tsan

@@ -1,0 +1,38 @@
+#include "controllers/unit_kind.hpp"
+
+#include <array>
+
+namespace tallix {
+
+namespace {
+
+struct KnownDevice {
+    std::uint16_t vendor_id;
+    std::uint16_t product_id;
+    UnitKind kind;
+};
+
+constexpr std::array<KnownDevice, 3> KNOWN_DEVICES{{
+    {0x054C, 0x0002, UnitKind::BuzzSet},
+    {0x054C, 0x1000, UnitKind::BuzzSet},
+    {0x0079, 0x0006, UnitKind::ArcadeEncoder},
+}};
+
+}  // namespace
+
+std::optional<UnitKind> recognise(std::uint16_t vendor_id, std::uint16_t product_id) {
+    for (const auto& known : KNOWN_DEVICES) {
+        if (known.vendor_id == vendor_id && known.product_id == product_id) return known.kind;
+    }
+    return std::nullopt;
+}
+
+std::size_t players_of(UnitKind kind) {
+    return 4 + 8 * static_cast<std::size_t>(kind);
+}
+
+std::string_view label_of(UnitKind kind) {
+    return kind == UnitKind::BuzzSet ? "Buzz unit" : "Arcade encoder";
+}
+
+}  // namespace tallix

@@ -1,0 +1,26 @@
+#pragma once
+// The two kinds of controller unit, how they are recognised on the USB bus,
+// and how many players each serves.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tallix {
+
+enum class UnitKind : std::uint8_t {
+    BuzzSet = 0,        // USB receiver serving four handsets
+    ArcadeEncoder = 1,  // twelve-button arcade encoder board
+};
+
+// The kind of unit a HID interface is, or nothing when it is not a unit.
+std::optional<UnitKind> recognise(std::uint16_t vendor_id, std::uint16_t product_id);
+
+// 4 for a BuzzSet, 12 for an ArcadeEncoder.
+std::size_t players_of(UnitKind kind);
+
+// "Buzz unit" or "Arcade encoder".
+std::string_view label_of(UnitKind kind);
+
+}  // namespace tallix

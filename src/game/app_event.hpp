@@ -1,0 +1,46 @@
+#pragma once
+// The one record that every producer sends to the console thread. Each
+// variant owns its payload: dropping an undelivered Attached closes its device.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "controllers/hid_device.hpp"
+#include "controllers/unit_kind.hpp"
+
+namespace tallix {
+
+namespace event {
+
+struct Buzz {
+    std::uint64_t unit;
+    std::uint64_t index;
+};
+struct Withdraw {
+    std::uint64_t unit;
+    std::uint64_t index;
+};
+struct Attached {
+    UnitKind kind;
+    HidDevice device;
+    std::string path;
+};
+struct Detached {
+    std::uint64_t unit;
+    std::string path;
+};
+struct Reset {};
+struct CycleMode {};
+struct ToggleAnnounce {};
+struct Quit {};
+
+}  // namespace event
+
+// The alternatives stand in tag order.
+using AppEvent = std::variant<event::Buzz, event::Withdraw, event::Attached, event::Detached,
+                              event::Reset, event::CycleMode, event::ToggleAnnounce, event::Quit>;
+
+inline bool is_quit(const AppEvent& e) { return std::holds_alternative<event::Quit>(e); }
+
+}  // namespace tallix

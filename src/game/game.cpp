@@ -1,0 +1,237 @@
+#include "game/game.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <type_traits>
+
+#include "game/lamp_pattern.hpp"
+#include "sound/chime.hpp"
+
+namespace tallix {
+
+namespace {
+
+constexpr auto SHUTDOWN_PAUSE = std::chrono::milliseconds(80);
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+// Letters, digits and spaces only, so nothing reaches the speech command
+// that it could read as an option or markup.
+std::string speakable(std::string_view text) {
+    std::string kept;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80 && (std::isalnum(byte) || c == ' ')) kept.push_back(c);
+    }
+    return kept;
+}
+
+}  // namespace
+
+Game::Game(Sender<AppEvent> events, SharedOpenPaths open_paths, GameServices services, Mode start_mode)
+    : services_(std::move(services)),
+      events_(std::move(events)),
+      queue_chime_(std::make_shared<const Samples>(render_notes(QUEUE_CHIME, QUEUE_CHIME_SECONDS))),
+      started_(services_.clock->now()),
+      open_paths_(std::move(open_paths)),
+      mode_(start_mode) {}
+
+void Game::handle(AppEvent event) {
+    std::visit(Overloaded{
+                   [&](event::Buzz& e) { on_buzz({e.unit, e.index}); },
+                   [&](event::Withdraw& e) { on_withdraw({e.unit, e.index}); },
+                   [&](event::Attached& e) { on_found(std::move(e.device), std::move(e.path), e.kind); },
+                   [&](event::Detached& e) { on_detached(e.unit, e.path); },
+                   [&](event::Reset&) { on_reset(); },
+                   [&](event::CycleMode&) { on_toggle(); },
+                   [&](event::ToggleAnnounce&) { on_toggle_announce(); },
+                   // The consoles act on Quit before it reaches the game.
+                   [&](event::Quit&) {},
+               },
+               event);
+}
+
+void Game::on_buzz(const Seat& seat) {
+    if (seat.unit >= units_.size()) return;  // no slot: not from a unit of ours
+    const std::uint64_t player = player_number(seat);
+    switch (mode_) {
+        case Mode::Lockout:
+            if (winner_) return;
+            winner_ = seat;
+            play_unit_chime(seat.unit);
+            announce_num(announce_, player);
+            print_status(fmt::format(">>> PLAYER {} buzzed in! <<<   (others locked out — SPACE to reset)", player));
+            break;
+        case Mode::Queue: {
+            if (std::find(queue_.begin(), queue_.end(), seat) != queue_.end()) return;
+            const std::size_t ahead = queue_.size();
+            queue_.push_back(seat);
+            if (ahead == 0) {
+                play_unit_chime(seat.unit);
+                announce_num(announce_, player);
+                print_status(fmt::format(">>> PLAYER {} is up! <<<   (SPACE = next)", player));
+            } else {
+                play(queue_chime_);
+                print_status(fmt::format("    Player {} queued at #{}.", player, ahead));
+            }
+            break;
+        }
+        case Mode::Check:
+            last_check_ = seat;
+            play_unit_chime(seat.unit);
+            announce_num(announce_, player);
+            print_status(fmt::format("    Buzzer check — PLAYER {}", player));
+            break;
+    }
+}
+
+void Game::on_withdraw(const Seat& seat) {
+    if (mode_ != Mode::Queue || queue_.empty()) return;
+    const auto found = std::find(queue_.begin(), queue_.end(), seat);
+    if (found == queue_.end()) return;
+    const bool was_head = found == queue_.begin();
+    queue_.erase(found);
+    print_status(fmt::format("    Player {} withdrew their buzz.", player_number(seat)));
+    if (was_head) announce_front();
+}
+
+void Game::on_detached(std::uint64_t unit, const std::string& path) {
+    if (unit >= units_.size()) return;
+    BuzzUnit& slot = units_[unit];
+    slot.connected = false;
+    open_paths_->remove(path);
+    print_status(fmt::format("[-] Controller disconnected (players {}-{}). Replug to restore them.",
+                    slot.player_base + 1, slot.player_base + slot.player_count));
+}
+
+void Game::on_toggle_announce() {
+    announce_ = !announce_;
+    print_status(fmt::format("Announce player number: {}", announce_ ? "ON" : "OFF"));
+}
+
+void Game::on_reset() {
+    switch (mode_) {
+        case Mode::Lockout:
+            if (winner_) {
+                winner_.reset();
+                print_status("READY — waiting for a buzz...");
+            }
+            break;
+        case Mode::Queue:
+            if (queue_.empty()) return;
+            queue_.erase(queue_.begin());
+            announce_front();
+            break;
+        case Mode::Check:
+            last_check_.reset();
+            break;
+    }
+}
+
+void Game::on_toggle() {
+    mode_ = next_mode(mode_);
+    winner_.reset();
+    queue_.clear();
+    last_check_.reset();
+    print_status(fmt::format("Mode: {} — READY.", mode_label(mode_)));
+}
+
+void Game::announce_front() {
+    if (queue_.empty()) {
+        print_status("READY — waiting for a buzz...");
+        return;
+    }
+    const Seat& head = queue_.front();
+    const std::uint64_t player = player_number(head);
+    play_unit_chime(head.unit);
+    announce_num(announce_, player);
+    print_status(fmt::format(">>> PLAYER {} is up! <<<   ({} waiting)", player, queue_.size() - 1));
+}
+
+void Game::shutdown() {
+    for (BuzzUnit& unit : units_) {
+        if (unit.connected) unit.lamp_queue.send(ALL_DARK);
+    }
+    services_.clock->sleep_for(SHUTDOWN_PAUSE);
+    print_status("Goodbye!");
+}
+
+void Game::tick_leds() {
+    const std::uint64_t now_ms = blink_ms();
+    for (std::size_t slot = 0; slot < units_.size(); ++slot) {
+        BuzzUnit& unit = units_[slot];
+        if (!unit.connected || unit.kind != UnitKind::BuzzSet) continue;
+        const LampState wanted = wanted_lamps(mode_, winner_, queue_, slot, now_ms);
+        if (wanted == lamps_sent_[slot]) continue;
+        lamps_sent_[slot] = wanted;
+        unit.lamp_queue.send(wanted);
+    }
+}
+
+void Game::on_found(HidDevice device, std::string path, UnitKind kind) {
+    const auto reusable = std::find_if(units_.begin(), units_.end(), [&](const BuzzUnit& unit) {
+        return !unit.connected && unit.kind == kind;
+    });
+    const std::size_t slot = static_cast<std::size_t>(reusable - units_.begin());
+    std::size_t player_base = 0;
+    if (reusable != units_.end()) {
+        player_base = reusable->player_base;
+    } else {
+        for (const BuzzUnit& unit : units_) {
+            player_base = std::max(player_base, unit.player_base + unit.player_count);
+        }
+    }
+
+    auto [lamp_sender, lamp_receiver] = make_channel<LampState>();
+    services_.readers->start(UnitReaderArgs{events_, std::move(lamp_receiver), std::move(device),
+                                            std::move(path), slot, kind});
+
+    BuzzUnit unit{std::move(lamp_sender), player_base, players_of(kind), true, kind};
+    if (slot == units_.size()) {
+        units_.push_back(std::move(unit));
+        lamps_sent_.push_back(ALL_DARK);
+        const auto& notes = UNIT_CHIMES[slot % UNIT_CHIMES.size()];
+        chimes_.push_back(std::make_shared<const Samples>(render_notes(notes, UNIT_CHIME_SECONDS)));
+    } else {
+        // The slot's chime stays: a returning unit sounds as it did before.
+        units_[slot] = std::move(unit);
+        lamps_sent_[slot] = ALL_DARK;
+    }
+    print_status(fmt::format("[+] {} connected — players {}-{} ready.", label_of(kind), player_base + 1,
+                    player_base + players_of(kind)));
+}
+
+void Game::play(const SharedSamples& samples) {
+    if (services_.audio) services_.audio->play(samples);
+}
+
+void Game::announce_num(bool announce, std::uint64_t player) {
+    if (!announce) return;
+    services_.speech->speak(speakable(fmt::format("{} Player", player)));
+}
+
+std::uint64_t Game::player_number(const Seat& seat) const {
+    return units_.at(seat.unit).player_base + seat.index + 1;
+}
+
+std::uint64_t Game::blink_ms() const {
+    const auto now = services_.clock->now();
+    if (now < started_) return 0;
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - started_).count());
+}
+
+void Game::play_unit_chime(std::uint64_t unit) {
+    if (unit < chimes_.size()) play(chimes_[unit]);
+}
+
+void Game::print_status(std::string_view text) {
+    services_.status->line(text);
+}
+
+}  // namespace tallix

@@ -1,0 +1,84 @@
+#pragma once
+// The whole state of a running buzzer game. Owned by the console thread and
+// changed only through its operations; everything it says, plays, speaks or
+// starts goes through the services it was built with.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controllers/buzz_unit.hpp"
+#include "controllers/open_paths.hpp"
+#include "game/app_event.hpp"
+#include "game/channel.hpp"
+#include "game/mode.hpp"
+#include "game/seat.hpp"
+#include "game/services.hpp"
+
+namespace tallix {
+
+class Game {
+public:
+    Game(Sender<AppEvent> events, SharedOpenPaths open_paths, GameServices services, Mode start_mode);
+    Game(Game&&) = default;
+    Game& operator=(Game&&) = delete;
+
+    // Applies one event (consumed).
+    void handle(AppEvent event);
+    // Moderator reset / next.
+    void on_reset();
+    // Moderator mode change: the next mode, started empty.
+    void on_toggle();
+    // Reports the seat at the head of the queue.
+    void announce_front();
+    // All lamps off, a pause for the readers to write them, and "Goodbye!".
+    void shutdown();
+    // Sends every connected Buzz! unit its wanted lamps when they changed.
+    void tick_leds();
+    // Gives a newly opened unit its slot, starts its reader and reports it.
+    void on_found(HidDevice device, std::string path, UnitKind kind);
+    // Hands a stored buffer to the mixer; silent without audio.
+    void play(const SharedSamples& samples);
+    // Speaks "{player} Player" when `announce` is set.
+    void announce_num(bool announce, std::uint64_t player);
+
+    std::uint64_t player_number(const Seat& seat) const;
+    // Whole milliseconds since `started`, 0 if the clock reads earlier.
+    std::uint64_t blink_ms() const;
+
+    Mode mode() const { return mode_; }
+    const std::optional<Seat>& winner() const { return winner_; }
+    const std::optional<Seat>& last_check() const { return last_check_; }
+    const std::vector<Seat>& queue() const { return queue_; }
+    const std::vector<BuzzUnit>& units() const { return units_; }
+    const std::vector<LampState>& lamps_sent() const { return lamps_sent_; }
+    const std::vector<SharedSamples>& chimes() const { return chimes_; }
+    bool announce() const { return announce_; }
+    void set_announce(bool on) { announce_ = on; }
+    Clock::time_point started() const { return started_; }
+
+private:
+    void on_buzz(const Seat& seat);
+    void on_withdraw(const Seat& seat);
+    void on_detached(std::uint64_t unit, const std::string& path);
+    void on_toggle_announce();
+    void play_unit_chime(std::uint64_t unit);
+    void print_status(std::string_view text);
+
+    GameServices services_;
+    std::optional<Seat> winner_;
+    std::optional<Seat> last_check_;
+    Sender<AppEvent> events_;
+    std::vector<BuzzUnit> units_;
+    std::vector<LampState> lamps_sent_;
+    std::vector<SharedSamples> chimes_;
+    SharedSamples queue_chime_;
+    std::vector<Seat> queue_;
+    Clock::time_point started_;
+    SharedOpenPaths open_paths_;
+    bool announce_ = true;
+    Mode mode_;
+};
+
+}  // namespace tallix

@@ -1,0 +1,63 @@
+#pragma once
+// What the game needs from the world outside it. The real implementations
+// live at the edges (standard output, the audio mixer, child processes, the
+// steady clock, reader threads); tests hand in recorders.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controllers/unit_reader_args.hpp"
+
+namespace tallix {
+
+using Samples = std::vector<float>;
+using SharedSamples = std::shared_ptr<const Samples>;
+
+// Receives the moderator's status lines, one call per line, without the ending.
+class StatusSink {
+public:
+    virtual ~StatusSink() = default;
+    virtual void line(std::string_view text) = 0;
+};
+
+// Hands a stored chime to the mixer; returns at once.
+class ChimePlayer {
+public:
+    virtual ~ChimePlayer() = default;
+    virtual void play(const SharedSamples& samples) = 0;
+};
+
+// Starts speaking a text; returns at once.
+class SpeechStarter {
+public:
+    virtual ~SpeechStarter() = default;
+    virtual void speak(const std::string& text) = 0;
+};
+
+class Clock {
+public:
+    using time_point = std::chrono::steady_clock::time_point;
+    virtual ~Clock() = default;
+    virtual time_point now() = 0;
+    virtual void sleep_for(std::chrono::milliseconds duration) = 0;
+};
+
+// Starts the reader thread of a newly attached unit.
+class ReaderStarter {
+public:
+    virtual ~ReaderStarter() = default;
+    virtual void start(UnitReaderArgs args) = 0;
+};
+
+struct GameServices {
+    std::shared_ptr<StatusSink> status;
+    std::unique_ptr<ChimePlayer> audio;  // null when no audio output could be opened
+    std::shared_ptr<SpeechStarter> speech;
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<ReaderStarter> readers;
+};
+
+}  // namespace tallix

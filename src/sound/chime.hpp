@@ -1,0 +1,36 @@
+#pragma once
+// Chime synthesis: short decaying tones rendered once into mono float buffers
+// at 44,100 samples per second, so that a buzz only hands a buffer to the mixer.
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace tallix {
+
+inline constexpr int SAMPLE_RATE = 44100;
+
+struct Note {
+    float freq_hz;  // fundamental
+    float start_s;  // onset from the start of the buffer
+    float decay_s;  // time constant of the exponential decay
+    float gain;     // peak amplitude factor
+};
+
+// Row (slot mod 4) is the chime of a unit slot.
+inline constexpr std::array<std::array<Note, 2>, 4> UNIT_CHIMES{{
+    {{{1046.5f, 0.0f, 0.1f, 0.55f}, {1568.0f, 0.1f, 0.35f, 0.8f}}},
+    {{{1318.5f, 0.0f, 0.1f, 0.55f}, {1046.5f, 0.1f, 0.35f, 0.8f}}},
+    {{{880.0f, 0.0f, 0.1f, 0.55f}, {1318.5f, 0.1f, 0.35f, 0.8f}}},
+    {{{932.3f, 0.0f, 0.1f, 0.55f}, {1864.7f, 0.1f, 0.35f, 0.8f}}},
+}};
+inline constexpr float UNIT_CHIME_SECONDS = 1.1f;
+
+// Played when a seat joins a queue that is already waiting.
+inline constexpr std::array<Note, 1> QUEUE_CHIME{{{987.8f, 0.0f, 0.05f, 0.3f}}};
+inline constexpr float QUEUE_CHIME_SECONDS = 0.25f;
+
+// Renders the notes over `duration_s`, peak-normalised to at most 0.95.
+std::vector<float> render_notes(std::span<const Note> notes, float duration_s);
+
+}  // namespace tallix
