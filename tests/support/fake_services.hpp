@@ -1,0 +1,109 @@
+#pragma once
+// Recording stand-ins for the game's services: what was printed, played and
+// spoken, which readers were started, on a clock the test moves by hand.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game.hpp"
+#include "game/services.hpp"
+
+namespace tallix::testing {
+
+struct RecordingStatus final : StatusSink {
+    std::vector<std::string> lines;
+    void line(std::string_view text) override { lines.emplace_back(text); }
+};
+
+struct RecordingChimes final : ChimePlayer {
+    std::shared_ptr<std::vector<SharedSamples>> played = std::make_shared<std::vector<SharedSamples>>();
+    void play(const SharedSamples& samples) override { played->push_back(samples); }
+};
+
+struct RecordingSpeech final : SpeechStarter {
+    std::vector<std::string> spoken;
+    void speak(const std::string& text) override { spoken.push_back(text); }
+};
+
+// Time moves only when the test (or a sleep) moves it.
+struct ManualClock final : Clock {
+    time_point current{std::chrono::seconds(1000)};
+    std::vector<std::chrono::milliseconds> sleeps;
+    time_point now() override { return current; }
+    void sleep_for(std::chrono::milliseconds duration) override {
+        sleeps.push_back(duration);
+        current += duration;
+    }
+    void advance(std::chrono::milliseconds duration) { current += duration; }
+};
+
+// Keeps the reader arguments instead of starting threads, so a test can look
+// at the lamp states the game queues for each unit.
+struct RecordingReaders final : ReaderStarter {
+    std::vector<UnitReaderArgs> started;
+    void start(UnitReaderArgs args) override { started.push_back(std::move(args)); }
+};
+
+// A game wired to recorders, with its event queue.
+struct GameRig {
+    std::shared_ptr<RecordingStatus> status = std::make_shared<RecordingStatus>();
+    std::shared_ptr<RecordingSpeech> speech = std::make_shared<RecordingSpeech>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::shared_ptr<RecordingReaders> readers = std::make_shared<RecordingReaders>();
+    std::shared_ptr<std::vector<SharedSamples>> played;
+    SharedOpenPaths open_paths = std::make_shared<OpenPaths>();
+    Receiver<AppEvent> receiver;
+    std::unique_ptr<Game> game;
+
+    explicit GameRig(Mode mode = Mode::Lockout, bool with_audio = true) {
+        auto [sender, events] = make_channel<AppEvent>();
+        receiver = std::move(events);
+        std::unique_ptr<ChimePlayer> audio;
+        if (with_audio) {
+            auto chimes = std::make_unique<RecordingChimes>();
+            played = chimes->played;
+            audio = std::move(chimes);
+        } else {
+            played = std::make_shared<std::vector<SharedSamples>>();
+        }
+        game = std::make_unique<Game>(std::move(sender), open_paths,
+                                      GameServices{status, std::move(audio), speech, clock, readers}, mode);
+    }
+
+    // Attaches a unit the way the scanner's event would, without a device.
+    std::size_t attach(UnitKind kind, std::string path = "") {
+        if (path.empty()) path = "/dev/hidraw" + std::to_string(readers->started.size());
+        open_paths->insert(path);
+        game->handle(event::Attached{kind, HidDevice{}, path});
+        return readers->started.back().slot;
+    }
+
+    void detach(std::size_t slot) {
+        const auto& path = path_of(slot);
+        game->handle(event::Detached{slot, path});
+    }
+
+    // The path of the newest reader started for `slot`.
+    std::string path_of(std::size_t slot) const {
+        for (auto it = readers->started.rbegin(); it != readers->started.rend(); ++it) {
+            if (it->slot == slot) return it->path;
+        }
+        return {};
+    }
+
+    // Lamp states queued for the newest reader of `slot` since the last call.
+    std::vector<LampState> take_lamps(std::size_t slot) {
+        std::vector<LampState> states;
+        for (auto it = readers->started.rbegin(); it != readers->started.rend(); ++it) {
+            if (it->slot != slot) continue;
+            while (auto got = it->lamps.try_recv().value) states.push_back(*got);
+            break;
+        }
+        return states;
+    }
+
+    std::vector<std::string> take_lines() { return std::exchange(status->lines, {}); }
+};
+
+}  // namespace tallix::testing
