@@ -1,0 +1,81 @@
+#include "console/window/imgui_session.hpp"
+
+#include <SDL_opengl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include "console/window/draw_fingerprint.hpp"
+#include "console/window/window_error.hpp"
+
+namespace tallix {
+
+namespace {
+
+WindowLook set_up_look(float scale) {
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().ScaleAllSizes(scale);
+    return {load_window_fonts(scale), scale};
+}
+
+}  // namespace
+
+ImGuiSession::Context::Context() {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    // Nothing of the window is kept between runs.
+    ImGui::GetIO().IniFilename = nullptr;
+}
+
+ImGuiSession::Context::~Context() {
+    ImGui::DestroyContext();
+}
+
+ImGuiSession::InputLayer::InputLayer(const GlWindow& window) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.context())) {
+        throw WindowError("could not connect the GUI to the window's input");
+    }
+}
+
+ImGuiSession::InputLayer::~InputLayer() {
+    ImGui_ImplSDL2_Shutdown();
+}
+
+ImGuiSession::Renderer::Renderer() {
+    if (!ImGui_ImplOpenGL3_Init("#version 150")) throw WindowError("could not start the OpenGL 3.2 renderer");
+}
+
+ImGuiSession::Renderer::~Renderer() {
+    ImGui_ImplOpenGL3_Shutdown();
+}
+
+ImGuiSession::ImGuiSession(const GlWindow& window, float scale)
+    : window_(window), look_(set_up_look(scale)), input_(window) {}
+
+ImGuiSession::~ImGuiSession() = default;
+
+void ImGuiSession::new_frame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+}
+
+bool ImGuiSession::present(bool redraw) {
+    ImGui::Render();
+    ImDrawData& draw_data = *ImGui::GetDrawData();
+    const std::uint64_t fingerprint = draw_fingerprint(draw_data);
+    if (!redraw && shown_ == fingerprint) return false;
+
+    const ImGuiIO& io = ImGui::GetIO();
+    glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
+               static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
+    // The panels' own colour, so a resize never flashes another one.
+    const ImVec4 background = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(&draw_data);
+    SDL_GL_SwapWindow(window_.sdl());
+    shown_ = fingerprint;
+    return true;
+}
+
+}  // namespace tallix

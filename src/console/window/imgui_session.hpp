@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "console/window/gl_window.hpp"
+#include "console/window/window_look.hpp"
+
+namespace tallix {
+
+// Dear ImGui on a GL window: the context with the window's fonts and scale,
+// the SDL input layer and the OpenGL 3 renderer.
+class ImGuiSession {
+public:
+    ImGuiSession(const GlWindow& window, float scale);  // throws WindowError
+    ~ImGuiSession();
+    ImGuiSession(const ImGuiSession&) = delete;
+    ImGuiSession& operator=(const ImGuiSession&) = delete;
+
+    const WindowLook& look() const { return look_; }
+
+    void new_frame();
+    // Ends the frame and puts it on screen when it differs from the one
+    // shown, or when `redraw` says the screen lost it. True when it was drawn.
+    bool present(bool redraw);
+
+private:
+    // Each part is undone only if it was set up, in reverse order.
+    struct Context {
+        Context();
+        ~Context();
+    };
+    struct InputLayer {
+        explicit InputLayer(const GlWindow& window);
+        ~InputLayer();
+    };
+    struct Renderer {
+        Renderer();
+        ~Renderer();
+    };
+
+    const GlWindow& window_;
+    Context context_;
+    WindowLook look_;
+    InputLayer input_;
+    Renderer renderer_;
+    std::optional<std::uint64_t> shown_;
+};
+
+}  // namespace tallix
