@@ -1,0 +1,71 @@
+#include "sound/speech.hpp"
+
+#include <spawn.h>
+
+#include <array>
+#include <csignal>
+#include <optional>
+
+extern char** environ;
+
+namespace tallix {
+
+namespace {
+
+// `say` first; the others stand in for it on Linux.
+constexpr std::array<const char*, 3> SPEECH_PROGRAMS{"say", "spd-say", "espeak-ng"};
+
+// The console may block or ignore these for itself; the speech program
+// should start with the ordinary behaviour.
+constexpr std::array<int, 5> SIGNALS_RESET_FOR_CHILD{SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
+
+class SpawnAttributes {
+public:
+    SpawnAttributes() {
+        valid_ = posix_spawnattr_init(&attributes_) == 0;
+        if (!valid_) return;
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes_, &none);
+        sigset_t reset;
+        sigemptyset(&reset);
+        for (int signal : SIGNALS_RESET_FOR_CHILD) sigaddset(&reset, signal);
+        posix_spawnattr_setsigdefault(&attributes_, &reset);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnAttributes() {
+        if (valid_) posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+    const posix_spawnattr_t* get() const { return valid_ ? &attributes_ : nullptr; }
+
+private:
+    posix_spawnattr_t attributes_{};
+    bool valid_ = false;
+};
+
+// glibc reports a failed exec as the spawn's result and collects that child
+// itself, so a missing program costs no zombie.
+std::optional<pid_t> spawn_with_one_argument(const char* program, const std::string& argument) {
+    const SpawnAttributes attributes;
+    // posix_spawnp's argv is not const-qualified but is never written.
+    char* const argv[] = {const_cast<char*>(program), const_cast<char*>(argument.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program, nullptr, attributes.get(), argv, environ) != 0) return std::nullopt;
+    return child;
+}
+
+}  // namespace
+
+void SpeechCommand::speak(const std::string& text) {
+    for (const char* program : SPEECH_PROGRAMS) {
+        if (const auto child = spawn_with_one_argument(program, text)) {
+            reaper_.adopt(*child);
+            return;
+        }
+    }
+}
+
+}  // namespace tallix

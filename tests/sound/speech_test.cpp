@@ -1,0 +1,116 @@
+#include "sound/speech.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "captured_stderr.hpp"
+#include "child_processes.hpp"
+#include "controllers/open_paths.hpp"
+#include "game/game.hpp"
+#include "game/steady_clock.hpp"
+#include "scoped_env.hpp"
+#include "temp_dir.hpp"
+
+namespace tallix {
+namespace {
+
+using testing::CapturedStderr;
+using testing::ScopedEnv;
+using testing::TempDir;
+using testing::wait_until_no_children;
+
+constexpr std::chrono::seconds CHILDREN_LIMIT(30);
+
+// A PATH holding only stand-ins for the speech programs; each stand-in
+// appends "name|argument count|first argument" to one record file.
+class SpeechTest : public ::testing::Test {
+protected:
+    void install(const std::string& program) {
+        const auto script = bin_ / program;
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s|%s\\n' '" << program << "' \"$#\" \"$1\" >> '"
+                              << record_.string() << "'\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+
+    // Every line recorded once all started programs have ended, sorted.
+    std::vector<std::string> recorded_after_children_end() {
+        const std::vector<std::string> left = wait_until_no_children(CHILDREN_LIMIT);
+        EXPECT_TRUE(left.empty()) << "children left: " << ::testing::PrintToString(left);
+        std::vector<std::string> lines;
+        std::ifstream in(record_);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    TempDir dir_;
+    std::filesystem::path bin_ = [this] {
+        std::filesystem::create_directory(dir_.path() / "bin");
+        return dir_.path() / "bin";
+    }();
+    std::filesystem::path record_ = dir_.path() / "record";
+    ScopedEnv path_{"PATH", bin_.string()};
+};
+
+struct FallbackCase {
+    const char* name;
+    std::vector<std::string> installed;
+    std::string expected_program;
+
+    friend void PrintTo(const FallbackCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class SpeechProgramChoice : public SpeechTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(SpeechProgramChoice, FirstAvailableProgramSpeaksTheTextAsOneArgument) {
+    for (const std::string& program : GetParam().installed) install(program);
+    SpeechCommand speech;
+    speech.speak("12 Player");
+    EXPECT_EQ(recorded_after_children_end(), std::vector<std::string>{GetParam().expected_program + "|1|12 Player"});
+}
+
+INSTANTIATE_TEST_SUITE_P(, SpeechProgramChoice,
+                         ::testing::Values(FallbackCase{"say_first", {"say", "spd-say", "espeak-ng"}, "say"},
+                                           FallbackCase{"then_spd_say", {"spd-say", "espeak-ng"}, "spd-say"},
+                                           FallbackCase{"then_espeak_ng", {"espeak-ng"}, "espeak-ng"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Nobody waits for speech, so each call starts its own process at once and
+// they may overlap; all of them are collected when they end.
+TEST_F(SpeechTest, EachTextGetsItsOwnProcessAndNoneIsLeftBehind) {
+    install("say");
+    SpeechCommand speech;
+    for (const char* text : {"1 Player", "2 Player", "3 Player"}) speech.speak(text);
+    EXPECT_EQ(recorded_after_children_end(),
+              (std::vector<std::string>{"say|1|1 Player", "say|1|2 Player", "say|1|3 Player"}));
+}
+
+TEST_F(SpeechTest, MissingProgramIsSilent) {
+    CapturedStderr stderr_text(dir_.path() / "stderr.txt");
+    SpeechCommand speech;
+    EXPECT_NO_THROW(speech.speak("5 Player"));
+    EXPECT_TRUE(recorded_after_children_end().empty());
+    EXPECT_EQ(stderr_text.finish(), "");
+}
+
+TEST_F(SpeechTest, GameSpeaksOnlyWhileAnnouncing) {
+    install("say");
+    GameServices services;
+    services.speech = std::make_shared<SpeechCommand>();
+    services.clock = std::make_shared<SteadyClock>();
+    Game game(Sender<AppEvent>{}, std::make_shared<OpenPaths>(), std::move(services), Mode::Check);
+
+    game.announce_num(false, 12);
+    game.announce_num(true, 7);
+    EXPECT_EQ(recorded_after_children_end(), std::vector<std::string>{"say|1|7 Player"});
+}
+
+}  // namespace
+}  // namespace tallix
