@@ -1,0 +1,26 @@
+#pragma once
+
+#include <hidapi/hidapi.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "sim_hid/sim_hid.hpp"
+
+namespace simhid::detail {
+
+// One virtual unit, plugged or gone. Guarded by the registry's mutex.
+struct Unit {
+    UnitId id = 0;
+    UnitSpec spec;
+    bool plugged = true;
+    bool list_twice = false;
+    bool refuse_open = false;
+    bool write_fails = false;
+    std::size_t total_opens = 0;
+    std::vector<hid_device*> handles;  // open now
+    std::vector<TimedReport> sent;
+    std::vector<TimedReport> written;
+};
+
+}  // namespace simhid::detail
