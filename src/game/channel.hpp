@@ -71,6 +71,14 @@ public:
 
     explicit operator bool() const { return static_cast<bool>(state_); }
 
+    // False once the receiving end is gone: a producer with nothing to send
+    // can still notice that nobody listens any more.
+    bool receiver_alive() const {
+        if (!state_) return false;
+        std::lock_guard lock(state_->mutex);
+        return state_->receiver_alive;
+    }
+
 private:
     void release() {
         if (!state_) return;

@@ -178,14 +178,7 @@ void Game::on_found(HidDevice device, std::string path, UnitKind kind) {
         return !unit.connected && unit.kind == kind;
     });
     const std::size_t slot = static_cast<std::size_t>(reusable - units_.begin());
-    std::size_t player_base = 0;
-    if (reusable != units_.end()) {
-        player_base = reusable->player_base;
-    } else {
-        for (const BuzzUnit& unit : units_) {
-            player_base = std::max(player_base, unit.player_base + unit.player_count);
-        }
-    }
+    const std::size_t player_base = reusable != units_.end() ? reusable->player_base : highest_player();
 
     auto [lamp_sender, lamp_receiver] = make_channel<LampState>();
     services_.readers->start(UnitReaderArgs{events_, std::move(lamp_receiver), std::move(device),
@@ -204,6 +197,16 @@ void Game::on_found(HidDevice device, std::string path, UnitKind kind) {
     }
     print_status(fmt::format("[+] {} connected — players {}-{} ready.", label_of(kind), player_base + 1,
                     player_base + players_of(kind)));
+}
+
+bool Game::send_lamps(std::size_t slot, const LampState& lamps) {
+    return slot < units_.size() && units_[slot].lamp_queue.send(lamps);
+}
+
+std::uint64_t Game::highest_player() const {
+    std::uint64_t highest = 0;
+    for (const BuzzUnit& unit : units_) highest = std::max<std::uint64_t>(highest, unit.player_base + unit.player_count);
+    return highest;
 }
 
 void Game::play(const SharedSamples& samples) {

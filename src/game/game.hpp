@@ -38,6 +38,11 @@ public:
     void tick_leds();
     // Gives a newly opened unit its slot, starts its reader and reports it.
     void on_found(HidDevice device, std::string path, UnitKind kind);
+    // Queues a lamp state for the unit in `slot` directly, bypassing the lamp
+    // patterns (the self-test's sweep). False when its reader has ended.
+    bool send_lamps(std::size_t slot, const LampState& lamps);
+    // The highest player number handed out so far, 0 with no units.
+    std::uint64_t highest_player() const;
     // Hands a stored buffer to the mixer; silent without audio.
     void play(const SharedSamples& samples);
     // Speaks "{player} Player" when `announce` is set.

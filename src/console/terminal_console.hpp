@@ -1,0 +1,25 @@
+#pragma once
+// The terminal console: the moderator runs the game with single key presses
+// in the terminal the program was started from.
+
+#include <string>
+#include <vector>
+
+#include "game/game.hpp"
+
+namespace tallix {
+
+inline constexpr auto CONSOLE_TICK = std::chrono::milliseconds(40);
+
+// The help banner printed when the console starts.
+std::vector<std::string> banner_lines(Mode mode);
+
+// Applies events until Quit (or until every sending end is gone), ticking the
+// lamps after every event and at least every 40 ms.
+void run_console_loop(Game& game, Receiver<AppEvent>& receiver);
+
+// Raw mode, key reader, banner, loop, shutdown; returns once the moderator
+// quit and the terminal is restored.
+void run_cli(Game game, Sender<AppEvent> sender, Receiver<AppEvent> receiver, StatusSink& out);
+
+}  // namespace tallix

@@ -1,0 +1,60 @@
+#include "controllers/unit_reader.hpp"
+
+#include <thread>
+
+#include "controllers/reports.hpp"
+#include "game/detached_thread.hpp"
+
+namespace tallix {
+
+namespace {
+
+void write_lamps(hid_device* device, UnitKind kind, const LampState& lamps) {
+    const LampReport report = encode_lamp_report(kind, lamps);
+    // A unit that takes no output reports still works as an input device.
+    (void)hid_write(device, report.data(), report.size());
+}
+
+AppEvent press_event(const Press& press, std::size_t slot) {
+    if (press.kind == PressKind::Buzz) return event::Buzz{slot, press.index};
+    return event::Withdraw{slot, press.index};
+}
+
+}  // namespace
+
+void run_unit_reader(UnitReaderArgs args) {
+    hid_device* device = args.device.get();
+
+    write_lamps(device, args.kind, ALL_LIT);
+    std::this_thread::sleep_for(GREETING_FLASH);
+    write_lamps(device, args.kind, ALL_DARK);
+
+    std::uint32_t previous = 0;
+    std::array<std::uint8_t, READ_BUFFER_SIZE> buffer{};
+    for (;;) {
+        // A lamp queue whose sender is gone just stays empty; only the device
+        // or the event queue ends the reader.
+        while (auto lamps = args.lamps.try_recv().value) write_lamps(device, args.kind, *lamps);
+
+        const int count = hid_read_timeout(device, buffer.data(), buffer.size(), READ_TIMEOUT_MS);
+        if (count < 0) {
+            args.events.send(event::Detached{args.slot, std::move(args.path)});
+            return;
+        }
+        if (count == 0) continue;
+
+        const auto decoded = decode_report(args.kind, std::span(buffer.data(), static_cast<std::size_t>(count)),
+                                           previous);
+        if (!decoded) continue;
+        for (const Press& press : decoded->presses) {
+            if (!args.events.send(press_event(press, args.slot))) return;
+        }
+        previous = decoded->mask;
+    }
+}
+
+void ThreadReaderStarter::start(UnitReaderArgs args) {
+    spawn_detached(run_unit_reader, std::move(args));
+}
+
+}  // namespace tallix

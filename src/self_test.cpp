@@ -1,0 +1,71 @@
+#include "self_test.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace tallix {
+
+namespace {
+
+constexpr auto SCAN_DURATION = std::chrono::seconds(3);
+constexpr auto LAMP_STEP = std::chrono::milliseconds(120);
+constexpr auto CHIME_SPACING = std::chrono::milliseconds(900);
+constexpr auto CLOSING_PAUSE = std::chrono::milliseconds(400);
+
+// The self-test's own lines end in a plain line feed: no raw terminal here.
+void print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void collect_units(Game& game, Receiver<AppEvent>& receiver) {
+    const auto deadline = std::chrono::steady_clock::now() + SCAN_DURATION;
+    for (;;) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= decltype(left)::zero()) return;
+        Received<AppEvent> received = receiver.recv_timeout(left);
+        if (!received.value) return;
+        // Presses and detachments during the scan are not judged.
+        if (auto* attached = std::get_if<event::Attached>(&*received.value)) {
+            game.on_found(std::move(attached->device), std::move(attached->path), attached->kind);
+        }
+    }
+}
+
+void sweep_lamps(Game& game, std::size_t units) {
+    for (std::size_t position = 0; position < 4; ++position) {
+        LampState lamps = ALL_DARK;
+        lamps[position] = true;
+        for (std::size_t slot = 0; slot < units; ++slot) game.send_lamps(slot, lamps);
+        std::this_thread::sleep_for(LAMP_STEP);
+    }
+    for (std::size_t slot = 0; slot < units; ++slot) game.send_lamps(slot, ALL_DARK);
+}
+
+}  // namespace
+
+int run_self_test(Game& game, Receiver<AppEvent>& receiver) {
+    print("Self-test: scanning for Buzz units (3s)...\n");
+    collect_units(game, receiver);
+
+    const std::size_t units = game.units().size();
+    if (units == 0) {
+        print("No Buzz! controllers found. Plug in the USB receiver and try again.\n");
+        return 1;
+    }
+    // The real range: an arcade encoder serves twelve players, not four.
+    print(fmt::format("Found {} Buzz! unit(s) — players 1..{}.\n", units, game.highest_player()));
+
+    sweep_lamps(game, units);
+    for (std::size_t slot = 0; slot < units; ++slot) {
+        if (slot < game.chimes().size()) game.play(game.chimes()[slot]);
+        std::this_thread::sleep_for(CHIME_SPACING);
+    }
+    std::this_thread::sleep_for(CLOSING_PAUSE);
+    print("Self-test complete: LEDs swept, chime(s) played.\n");
+    return 0;
+}
+
+}  // namespace tallix

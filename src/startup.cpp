@@ -1,0 +1,72 @@
+#include "startup.hpp"
+
+#include <cstdio>
+#include <memory>
+
+#include "command_line.hpp"
+#include "console/stdout_status.hpp"
+#include "console/terminal_console.hpp"
+#include "console/window/window_console.hpp"
+#include "controllers/hid_context.hpp"
+#include "controllers/unit_reader.hpp"
+#include "controllers/unit_scanner.hpp"
+#include "game/steady_clock.hpp"
+#include "self_test.hpp"
+#include "signal_watcher.hpp"
+#include "sound/audio_output.hpp"
+#include "sound/speech.hpp"
+
+namespace tallix {
+
+namespace {
+
+std::unique_ptr<ChimePlayer> open_audio_or_report() {
+    AudioOpenResult audio = open_audio_output();
+    if (!audio.output) {
+        std::fprintf(stderr, "Audio unavailable (%s); continuing silently.\n", audio.error.c_str());
+        std::fflush(stderr);
+    }
+    return std::move(audio.output);
+}
+
+}  // namespace
+
+int run_tallix(std::span<const char* const> args) {
+    const CommandLine flags = parse_command_line(args);
+
+    HidDeviceList devices;
+    if (const auto failure = init_hid(devices)) {
+        std::fprintf(stderr, "Failed to initialize HID: %s\n", failure->c_str());
+        return 1;
+    }
+
+    // Before the first thread, so every thread inherits the blocked signals.
+    block_termination_signals();
+
+    auto [sender, receiver] = make_channel<AppEvent>();
+    auto open_paths = std::make_shared<OpenPaths>();
+    start_unit_scanner(ScannerArgs{sender, std::move(devices), open_paths});
+
+    auto status = std::make_shared<StdoutStatusSink>();
+    GameServices services{status, open_audio_or_report(), std::make_shared<SpeechCommand>(),
+                          std::make_shared<SteadyClock>(), std::make_shared<ThreadReaderStarter>()};
+    Game game(sender, open_paths, std::move(services), flags.queue_start ? Mode::Queue : Mode::Lockout);
+
+    if (flags.self_test) {
+        unblock_termination_signals();
+        return run_self_test(game, receiver);
+    }
+    watch_termination_signals(sender);
+    if (flags.terminal) {
+        run_cli(std::move(game), std::move(sender), std::move(receiver), *status);
+        return 0;
+    }
+    // The sending end kept here keeps the queue connected while the window is open.
+    if (const auto error = run_window(std::move(game), std::move(receiver))) {
+        std::fprintf(stderr, "Error: %s\n", error->c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tallix

@@ -1,0 +1,55 @@
+#include "console/terminal_console.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_services.hpp"
+
+namespace tallix {
+namespace {
+
+using testing::GameRig;
+
+TEST(ConsoleLoop, HandlesEventsUntilQuitAndLeavesTheRestQueued) {
+    GameRig rig(Mode::Lockout);
+    rig.attach(UnitKind::BuzzSet);
+    rig.take_lines();
+    auto sender = rig.receiver.make_sender();
+    sender.send(event::Buzz{0, 1});
+    sender.send(event::CycleMode{});
+    sender.send(event::Quit{});
+    sender.send(event::CycleMode{});
+
+    run_console_loop(*rig.game, rig.receiver);
+
+    EXPECT_EQ(rig.take_lines(), (std::vector<std::string>{
+                                    ">>> PLAYER 2 buzzed in! <<<   (others locked out — SPACE to reset)",
+                                    "Mode: QUEUE (buzzes line up; reset advances) — READY.",
+                                }));
+    // The winner's lamp was sent by the tick after the buzz, before the mode change.
+    EXPECT_EQ(rig.take_lamps(0), (std::vector<LampState>{{false, true, false, false}, ALL_DARK}));
+    EXPECT_TRUE(rig.receiver.try_recv().value);
+}
+
+TEST(ConsoleLoop, EndsWhenEverySenderIsGone) {
+    auto [sender, receiver] = make_channel<AppEvent>();
+    GameRig rig;
+    Receiver<AppEvent> only_receiver = std::move(receiver);
+    { auto gone = std::move(sender); }
+    // The rig's game holds a sender of its own queue, not of this one.
+    run_console_loop(*rig.game, only_receiver);
+    EXPECT_TRUE(only_receiver.try_recv().disconnected);
+    EXPECT_TRUE(rig.take_lines().empty());
+}
+
+TEST(Banner, TenLinesWithTheStartMode) {
+    const auto lockout = banner_lines(Mode::Lockout);
+    ASSERT_EQ(lockout.size(), 10u);
+    EXPECT_EQ(lockout[0], "");
+    EXPECT_EQ(lockout[1], "=== TALLIX — quizbowl buzzer ===");
+    EXPECT_EQ(lockout[8], "Mode: LOCKOUT (first buzz wins)");
+    EXPECT_EQ(lockout[9], "READY — waiting for a buzz...");
+    EXPECT_EQ(banner_lines(Mode::Queue)[8], "Mode: QUEUE (buzzes line up; reset advances)");
+}
+
+}  // namespace
+}  // namespace tallix

@@ -1,0 +1,157 @@
+// The terminal console of the real binary under a pseudo-terminal.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "e2e/program_env.hpp"
+#include "support/pty_process.hpp"
+
+namespace tallix {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PtyProcess;
+using testing::program_env;
+
+constexpr auto WAIT = 20s;
+const std::string READY_LINE = "READY — waiting for a buzz...";
+
+std::unique_ptr<PtyProcess> start_cli(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
+    std::vector<std::string> argv{TALLIX_BINARY, "--cli"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto cli = std::make_unique<PtyProcess>(argv, program_env(std::move(env)));
+    EXPECT_TRUE(cli->wait_for(READY_LINE, WAIT)) << cli->output();
+    return cli;
+}
+
+bool raw_mode_off(const termios& settings) {
+    return (settings.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG) && (settings.c_oflag & OPOST);
+}
+
+// Lines from the banner's first line on (start-up may print an audio notice on
+// standard error before it).
+std::vector<std::string> banner_and_after(const PtyProcess& cli) {
+    auto lines = cli.lines();
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i + 1] == "=== TALLIX — quizbowl buzzer ===") {
+            return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end()};
+        }
+    }
+    return lines;
+}
+
+TEST(CliEndToEnd, PrintsTheBannerAndRunsInRawMode) {
+    auto cli = start_cli();
+    const std::vector<std::string> expected{
+        "",
+        "=== TALLIX — quizbowl buzzer ===",
+        "Buzzer to ring in. Moderator: SPACE/ENTER = reset/next, M = mode, A = announce, Q = quit.",
+        "M cycles modes: Lockout -> Queue -> Check. A toggles spoken player number.",
+        "Queue mode: lamps pulse N blinks = position N; a colored button withdraws you.",
+        "Check mode: each press speaks its player number aloud (no lockout).",
+        "Controllers (Buzz sets and arcade encoders) are detected automatically.",
+        "",
+        "Mode: LOCKOUT (first buzz wins)",
+        READY_LINE,
+    };
+    EXPECT_EQ(banner_and_after(*cli), expected);
+    EXPECT_FALSE(raw_mode_off(cli->settings()));
+    cli->type("q");
+    EXPECT_EQ(cli->wait_exit(WAIT), 0);
+}
+
+TEST(CliEndToEnd, QueueFlagStartsInQueueMode) {
+    auto cli = start_cli({"--queue"});
+    EXPECT_TRUE(cli->wait_for("Mode: QUEUE (buzzes line up; reset advances)\r\n" + READY_LINE, WAIT));
+    cli->type("q");
+    EXPECT_EQ(cli->wait_exit(WAIT), 0);
+}
+
+TEST(CliEndToEnd, ModeAndAnnounceKeys) {
+    auto cli = start_cli();
+    cli->type("m");
+    EXPECT_TRUE(cli->wait_for("Mode: QUEUE (buzzes line up; reset advances) — READY.\r\n", WAIT));
+    cli->type("m");
+    EXPECT_TRUE(cli->wait_for("Mode: CHECK (press buttons to hear their number) — READY.\r\n", WAIT));
+    cli->type("m");
+    EXPECT_TRUE(cli->wait_for("Mode: LOCKOUT (first buzz wins) — READY.\r\n", WAIT));
+    cli->type("a");
+    EXPECT_TRUE(cli->wait_for("Announce player number: OFF\r\n", WAIT));
+    cli->type("a");
+    EXPECT_TRUE(cli->wait_for("Announce player number: ON\r\n", WAIT));
+    // Upper case, a plain c and an arrow key do nothing; the quit follows them.
+    cli->type("MAQc\x1b[A");
+    cli->type("q");
+    ASSERT_EQ(cli->wait_exit(WAIT), 0);
+    EXPECT_EQ(testing::count_of(cli->output(), "Mode: "), 4u);
+    EXPECT_EQ(testing::count_of(cli->output(), "Announce"), 2u);
+}
+
+class QuitKey : public ::testing::TestWithParam<std::pair<const char*, std::string>> {};
+
+TEST_P(QuitKey, SaysGoodbyeRestoresTheTerminalAndExitsZero) {
+    auto cli = start_cli();
+    cli->type(GetParam().second);
+    ASSERT_EQ(cli->wait_exit(WAIT), 0) << cli->output();
+    const auto lines = cli->lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Goodbye!");
+    EXPECT_EQ(testing::count_of(cli->output(), "Goodbye!"), 1u);
+    EXPECT_TRUE(raw_mode_off(cli->settings()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuitKey,
+                         ::testing::Values(std::pair{"q", std::string("q")}, std::pair{"Escape", std::string("\x1b")},
+                                           std::pair{"CtrlC", std::string("\x03")},
+                                           std::pair{"CtrlQ", std::string("\x11")},
+                                           std::pair{"AltQ", std::string("\x1bq")}),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+class QuitSignal : public ::testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(QuitSignal, EndsLikeQuit) {
+    auto cli = start_cli();
+    cli->signal(GetParam().second);
+    ASSERT_EQ(cli->wait_exit(WAIT), 0) << cli->output();
+    EXPECT_EQ(cli->lines().back(), "Goodbye!");
+    EXPECT_TRUE(raw_mode_off(cli->settings()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal,
+                         ::testing::Values(std::pair{"Term", SIGTERM}, std::pair{"Hangup", SIGHUP},
+                                           std::pair{"Interrupt", SIGINT}),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+TEST(CliEndToEnd, HidStartUpFailureIsTheOnlyOutput) {
+    PtyProcess cli({TALLIX_BINARY, "--cli"}, program_env({"TALLIX_SIM_HID_INIT_ERROR=no hidraw access"}));
+    ASSERT_EQ(cli.wait_exit(WAIT), 1);
+    EXPECT_EQ(cli.output(), "Failed to initialize HID: no hidraw access\r\n");
+}
+
+TEST(CliEndToEnd, SurvivesAClosedStandardOutput) {
+    // No terminal at all and nowhere to print: the console still runs and
+    // ends on SIGTERM with status 0.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setsid();
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        close(STDOUT_FILENO);
+        for (const auto& entry : program_env()) putenv(strdup(entry.c_str()));
+        execl(TALLIX_BINARY, TALLIX_BINARY, "--cli", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    usleep(500 * 1000);
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace tallix
