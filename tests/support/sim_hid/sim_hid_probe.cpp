@@ -1,11 +1,13 @@
 // Uses HIDAPI the way the program does, for the preload test: waits for a
 // unit, echoes its first input report back as an output report, then reads
-// until the unit goes. Prints one line a step on stdout.
+// until the unit goes. Prints one line a step on stdout, and names any
+// simulation setting that programs it started would inherit.
 
 #include <hidapi/hidapi.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -38,6 +40,9 @@ hid_device* open_first_unit() {
 
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    for (const char* name : {"LD_PRELOAD", "TALLIX_SIM_HID_CONTROL", "TALLIX_SIM_HID_UNITS", "TALLIX_SIM_HID_INIT_ERROR"}) {
+        if (std::getenv(name) != nullptr) std::printf("inherited %s\n", name);
+    }
     if (hid_init() != 0) {
         std::printf("hid_init failed: %s\n", narrow(hid_error(nullptr)).c_str());
         return 1;

@@ -182,7 +182,7 @@ int UnitRegistry::init(std::wstring& error) {
         error = init_error_;
         return -1;
     }
-    if (const char* reason = std::getenv("TALLIX_SIM_HID_INIT_ERROR"); reason != nullptr) {
+    if (const char* reason = std::getenv("TALLIX_SIM_HID_INIT_ERROR"); reason != nullptr && *reason != '\0') {
         error = widen(reason);
         return -1;
     }
