@@ -1,19 +1,28 @@
 #include "console/window/draw_fingerprint.hpp"
 
 #include <cstddef>
+#include <cstring>
 
 namespace tallix {
 
 namespace {
 
-// FNV-1a, 64 bit: a few hundred kilobytes per second at 25 frames is nothing.
-class Fnv1a {
+// A multiply-xorshift mix over 8-byte words: a frame's few tens of kilobytes
+// hash in microseconds, which matters when an idle window checks 25 frames a
+// second.
+class FrameHash {
 public:
     void add(const void* data, std::size_t size) {
         const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ULL;
+        std::size_t offset = 0;
+        for (; offset + sizeof(std::uint64_t) <= size; offset += sizeof(std::uint64_t)) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + offset, sizeof word);
+            mix(word);
         }
+        std::uint64_t tail = 0;
+        if (offset < size) std::memcpy(&tail, bytes + offset, size - offset);
+        mix(tail ^ (static_cast<std::uint64_t>(size) << 56));
     }
     template <class T>
     void add_value(const T& value) {
@@ -22,13 +31,18 @@ public:
     std::uint64_t value() const { return hash_; }
 
 private:
+    void mix(std::uint64_t word) {
+        hash_ = (hash_ ^ word) * 0x9E3779B97F4A7C15ULL;
+        hash_ ^= hash_ >> 29;
+    }
+
     std::uint64_t hash_ = 0xcbf29ce484222325ULL;
 };
 
 }  // namespace
 
 std::uint64_t draw_fingerprint(const ImDrawData& draw_data) {
-    Fnv1a hash;
+    FrameHash hash;
     hash.add_value(draw_data.DisplayPos.x);
     hash.add_value(draw_data.DisplayPos.y);
     hash.add_value(draw_data.DisplaySize.x);

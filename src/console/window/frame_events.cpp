@@ -7,10 +7,14 @@ namespace tallix {
 void note_event(const SDL_Event& event, FrameEvents& events) {
     switch (event.type) {
         case SDL_KEYDOWN: events.key_presses.push_back(event.key.keysym.sym); break;
+        case SDL_MOUSEMOTION: events.pointer = PointerUpdate{true, event.motion.x, event.motion.y}; break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: events.pointer = PointerUpdate{true, event.button.x, event.button.y}; break;
         case SDL_QUIT: events.close = true; break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: events.close = true; break;
+                case SDL_WINDOWEVENT_LEAVE: events.pointer = PointerUpdate{}; break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:

@@ -4,12 +4,22 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace tallix {
 
+// Where the pointer went, in window pixels; `inside` is false once it left.
+struct PointerUpdate {
+    bool inside = false;
+    int x = 0;
+    int y = 0;
+    bool operator==(const PointerUpdate&) const = default;
+};
+
 struct FrameEvents {
     std::vector<SDL_Keycode> key_presses;  // key repeats included
+    std::optional<PointerUpdate> pointer;  // the latest, when the pointer moved
     bool close = false;                    // the window's close control, or the desktop, asked to quit
     bool redraw = false;                   // what was on screen is lost (exposed, resized)
 };

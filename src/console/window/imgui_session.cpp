@@ -4,6 +4,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <cfloat>
+
 #include "console/window/draw_fingerprint.hpp"
 #include "console/window/window_error.hpp"
 
@@ -24,6 +26,7 @@ ImGuiSession::Context::Context() {
     ImGui::CreateContext();
     // Nothing of the window is kept between runs.
     ImGui::GetIO().IniFilename = nullptr;
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
 }
 
 ImGuiSession::Context::~Context() {
@@ -53,14 +56,21 @@ ImGuiSession::ImGuiSession(const GlWindow& window, float scale)
 
 ImGuiSession::~ImGuiSession() = default;
 
-void ImGuiSession::new_frame() {
+void ImGuiSession::new_frame(const FrameEvents& events) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The input layer reads the pointer from X's global state, which some X
+    // servers (Xvfb among them) do not refresh on plain motion; the window's
+    // own motion events are always current.
+    if (events.pointer) pointer_ = *events.pointer;
+    ImGui::GetIO().MousePos = pointer_.inside ? ImVec2(static_cast<float>(pointer_.x), static_cast<float>(pointer_.y))
+                                              : ImVec2(-FLT_MAX, -FLT_MAX);
     ImGui::NewFrame();
 }
 
 bool ImGuiSession::present(bool redraw) {
     ImGui::Render();
+    cursor_.show(ImGui::GetMouseCursor());
     ImDrawData& draw_data = *ImGui::GetDrawData();
     const std::uint64_t fingerprint = draw_fingerprint(draw_data);
     if (!redraw && shown_ == fingerprint) return false;

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/window/frame_events.hpp"
 #include "console/window/gl_window.hpp"
+#include "console/window/pointer_cursor.hpp"
 #include "console/window/window_look.hpp"
 
 namespace tallix {
@@ -19,7 +21,7 @@ public:
 
     const WindowLook& look() const { return look_; }
 
-    void new_frame();
+    void new_frame(const FrameEvents& events);
     // Ends the frame and puts it on screen when it differs from the one
     // shown, or when `redraw` says the screen lost it. True when it was drawn.
     bool present(bool redraw);
@@ -44,7 +46,9 @@ private:
     WindowLook look_;
     InputLayer input_;
     Renderer renderer_;
+    PointerCursor cursor_;
     std::optional<std::uint64_t> shown_;
+    PointerUpdate pointer_;
 };
 
 }  // namespace tallix

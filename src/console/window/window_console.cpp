@@ -31,7 +31,7 @@ void run_frames(GuiApp& app, ImGuiSession& imgui, const SdlWindowCommands& comma
         const FrameEvents events = pump_events(pacer.wait_before_next(FramePacer::Clock::now()));
         if (events.close) return;
         const auto started = FramePacer::Clock::now();
-        imgui.new_frame();
+        imgui.new_frame(events);
         app.update(events.key_presses);
         pacer.frame_done(started, imgui.present(events.redraw));
     }
