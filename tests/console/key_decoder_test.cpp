@@ -59,6 +59,8 @@ const KeyCase KEY_CASES[] = {
     {"UnfinishedCsiWaits", "\x1b[1;", {}, true},
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyBytes : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyBytes, MapToCommands) {

@@ -37,6 +37,8 @@ const DecodeCase DECODE_CASES[] = {
     {"ArcadeShortReportIgnored", UnitKind::ArcadeEncoder, {0, 0, 0, 0, 0, 0xF0}, 0, std::nullopt},
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class DecodeReport : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeReport, EmitsNewPressesAndTheWholeMask) {

@@ -22,7 +22,7 @@ const std::string READY_LINE = "READY — waiting for a buzz...";
 std::unique_ptr<PtyProcess> start_cli(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
     std::vector<std::string> argv{TALLIX_BINARY, "--cli"};
     argv.insert(argv.end(), args.begin(), args.end());
-    auto cli = std::make_unique<PtyProcess>(argv, program_env(std::move(env)));
+    auto cli = std::make_unique<PtyProcess>(argv, program_env(testing::control_socket_path(), "", std::move(env)));
     EXPECT_TRUE(cli->wait_for(READY_LINE, WAIT)) << cli->output();
     return cli;
 }
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal,
                          [](const auto& info) { return std::string(info.param.first); });
 
 TEST(CliEndToEnd, HidStartUpFailureIsTheOnlyOutput) {
-    PtyProcess cli({TALLIX_BINARY, "--cli"}, program_env({"TALLIX_SIM_HID_INIT_ERROR=no hidraw access"}));
+    PtyProcess cli({TALLIX_BINARY, "--cli"}, program_env(testing::control_socket_path(), "", {"TALLIX_SIM_HID_INIT_ERROR=no hidraw access"}));
     ASSERT_EQ(cli.wait_exit(WAIT), 1);
     EXPECT_EQ(cli.output(), "Failed to initialize HID: no hidraw access\r\n");
 }
@@ -141,7 +141,7 @@ TEST(CliEndToEnd, SurvivesAClosedStandardOutput) {
         const int nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, STDIN_FILENO);
         close(STDOUT_FILENO);
-        for (const auto& entry : program_env()) putenv(strdup(entry.c_str()));
+        for (const auto& entry : program_env(testing::control_socket_path())) putenv(strdup(entry.c_str()));
         execl(TALLIX_BINARY, TALLIX_BINARY, "--cli", static_cast<char*>(nullptr));
         _exit(127);
     }

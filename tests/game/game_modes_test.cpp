@@ -55,6 +55,8 @@ std::vector<std::string> chime_names(const GameRig& rig) {
     return names;
 }
 
+void PrintTo(const Scenario& c, std::ostream* os) { *os << c.name; }
+
 class ModeScenario : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(ModeScenario, PrintsPlaysAndSpeaks) {

@@ -26,7 +26,7 @@ using testing::ScopedEnv;
 using testing::TempDir;
 using testing::wait_until_no_children;
 
-constexpr std::chrono::seconds CHILDREN_LIMIT(30);
+constexpr std::chrono::seconds CHILDREN_LIMIT(10);
 
 // A PATH holding only stand-ins for the speech programs; each stand-in
 // appends "name|argument count|first argument" to one record file.

@@ -80,7 +80,8 @@ int hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int mi
 }
 
 int hid_read(hid_device* dev, unsigned char* data, size_t length) {
-    return hid_read_timeout(dev, data, length, -1);
+    if (dev == nullptr) return -1;
+    return hid_read_timeout(dev, data, length, UnitRegistry::instance().nonblocking(dev) ? 0 : -1);
 }
 
 int hid_set_nonblocking(hid_device* dev, int nonblock) {

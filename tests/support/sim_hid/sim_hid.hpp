@@ -11,6 +11,8 @@
 //  - after unplug the unit leaves enumeration and every open handle fails
 //    (-1) on read and write; a blocked hid_read_timeout returns at once;
 //  - the same unit may be opened several times; handles are counted.
+// The shipped program gets the same layer by LD_PRELOAD and a test drives it
+// over a socket: see sim_hid_client.hpp.
 
 #include <chrono>
 #include <cstddef>

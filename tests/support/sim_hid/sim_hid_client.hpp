@@ -2,24 +2,32 @@
 // Drives the simulated units of another process: the shipped program run with
 // the simulated layer preloaded. Mirrors sim_hid.hpp over the control socket.
 //
-// Running the program under test:
-//   LD_PRELOAD=<preload_library_path()>
+// Running the program under test, with the environment entries:
+//   LD_PRELOAD=<preload_library_path()>     (libtallix_sim_hid.so)
 //   TALLIX_SIM_HID_CONTROL=<socket path>     (listened on before main runs)
 //   TALLIX_SIM_HID_UNITS=buzz:/dev/hidraw0,arcade:/dev/hidraw1
 //                                           (optional: units present at start;
 //                                            they get ids 1, 2, ... in order,
 //                                            notation in unit_notation.hpp)
 //   TALLIX_SIM_HID_INIT_ERROR=<text>        (optional: hid_init fails with it)
-// preload_environment() returns exactly these, ready for execve/posix_spawn.
+// preload_environment() returns the first three, ready to put in front of the
+// test's own environment for execve/posix_spawn.
+//
+// The library takes all four out of the environment as it loads, so that the
+// programs the program starts (espeak-ng) run without it and cannot take over
+// the socket. Start the program directly, then: a shell or wrapper script in
+// between would load the library itself and hide it from the program.
 //
 // Sanitizer builds: the library is built with the program's sanitizer.
 //  - AddressSanitizer: g++ links the runtime as a shared library, libasan.so,
 //    which must come first in the initial library list. A preloaded library
-//    comes before it, and ASan then stops the program with "ASan runtime does
-//    not come first in initial library list". preload_environment() therefore
-//    puts libasan first in LD_PRELOAD (the runtime the test itself runs with).
-//    Adding verify_asan_link_order=0 to ASAN_OPTIONS works as well.
-//  - ThreadSanitizer: nothing to do; LD_PRELOAD of the library alone works.
+//    comes before it, and ASan then stops the program at once (exit status 1)
+//    with "ASan runtime does not come first in initial library list".
+//    preload_environment() therefore puts the runtime the test itself runs
+//    with first: LD_PRELOAD=/lib/x86_64-linux-gnu/libasan.so.8:<library>.
+//    By hand, `g++ -print-file-name=libasan.so` names it; adding
+//    verify_asan_link_order=0 to ASAN_OPTIONS instead also works.
+//  - ThreadSanitizer: nothing to do; the library alone in LD_PRELOAD works.
 //
 // The socket file stays behind when the program exits: use a fresh path in a
 // temporary directory and remove it after the test. Times are steady-clock

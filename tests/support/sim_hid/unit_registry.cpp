@@ -276,7 +276,6 @@ hid_device* UnitRegistry::open(std::uint16_t vendor_id, std::uint16_t product_id
 int UnitRegistry::read(hid_device* device, std::uint8_t* data, std::size_t length, int milliseconds) {
     std::unique_lock lock(mutex_);
     const auto ready = [&] { return !device->unit->plugged || !device->pending.empty(); };
-    if (device->nonblocking) milliseconds = 0;
     if (milliseconds < 0) {
         device->report_ready.wait(lock, ready);
     } else {
@@ -317,6 +316,11 @@ int UnitRegistry::write(hid_device* device, const std::uint8_t* data, std::size_
 void UnitRegistry::set_nonblocking(hid_device* device, bool nonblocking) {
     std::lock_guard lock(mutex_);
     device->nonblocking = nonblocking;
+}
+
+bool UnitRegistry::nonblocking(hid_device* device) const {
+    std::lock_guard lock(mutex_);
+    return device->nonblocking;
 }
 
 hid_device_info* UnitRegistry::device_info(hid_device* device) {

@@ -59,7 +59,9 @@ public:
     // The reason of a failure goes to the handle's own error text.
     int read(hid_device* device, std::uint8_t* data, std::size_t length, int milliseconds);
     int write(hid_device* device, const std::uint8_t* data, std::size_t length);
+    // Only hid_read heeds it; hid_read_timeout always waits as told.
     void set_nonblocking(hid_device* device, bool nonblocking);
+    bool nonblocking(hid_device* device) const;
     hid_device_info* device_info(hid_device* device);
     void close(hid_device* device);
 

@@ -1,0 +1,125 @@
+// Scanner passes against simulated units.
+
+#include "controllers/unit_scanner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "sim_hid/sim_hid.hpp"
+
+namespace tallix {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ScannerRig : public ::testing::Test {
+protected:
+    void SetUp() override {
+        simhid::reset();
+        auto [sender, receiver] = make_channel<AppEvent>();
+        sender_ = std::move(sender);
+        receiver_ = std::move(receiver);
+    }
+
+    bool pass() {
+        HidDeviceList devices = enumerate_all();
+        return attach_new_units(devices.get(), sender_, *open_paths_);
+    }
+
+    // Kinds and paths of the Attached events waiting in the queue.
+    std::vector<std::pair<UnitKind, std::string>> attached() {
+        std::vector<std::pair<UnitKind, std::string>> found;
+        while (auto got = receiver_.try_recv().value) {
+            auto& event = std::get<event::Attached>(*got);
+            EXPECT_TRUE(event.device);
+            found.emplace_back(event.kind, event.path);
+        }
+        return found;
+    }
+
+    Sender<AppEvent> sender_;
+    Receiver<AppEvent> receiver_;
+    SharedOpenPaths open_paths_ = std::make_shared<OpenPaths>();
+};
+
+TEST_F(ScannerRig, AttachesRecognisedUnitsInEnumerationOrderOnce) {
+    simhid::plug(simhid::unit(0x046D, 0xC52B, "/dev/hidraw0"));
+    simhid::plug(simhid::arcade_unit("/dev/hidraw1"));
+    const auto twice = simhid::plug(simhid::buzz_unit("/dev/hidraw2"));
+    simhid::plug(simhid::wired_buzz_unit("/dev/hidraw3"));
+    simhid::set_list_twice(twice, true);
+
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(attached(), (std::vector<std::pair<UnitKind, std::string>>{
+                              {UnitKind::ArcadeEncoder, "/dev/hidraw1"},
+                              {UnitKind::BuzzSet, "/dev/hidraw2"},
+                              {UnitKind::BuzzSet, "/dev/hidraw3"},
+                          }));
+    EXPECT_EQ(open_paths_->size(), 3u);
+    EXPECT_EQ(simhid::total_opens(twice), 1u);
+
+    // Units already held are not opened again.
+    ASSERT_TRUE(pass());
+    EXPECT_TRUE(attached().empty());
+    EXPECT_EQ(simhid::total_opens(twice), 1u);
+}
+
+TEST_F(ScannerRig, UnopenableUnitIsRetriedEveryPass) {
+    const auto unit = simhid::plug(simhid::buzz_unit("/dev/hidraw4"));
+    simhid::set_refuse_open(unit, true);
+    ASSERT_TRUE(pass());
+    EXPECT_TRUE(attached().empty());
+    EXPECT_FALSE(open_paths_->contains("/dev/hidraw4"));
+
+    simhid::set_refuse_open(unit, false);
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(attached().size(), 1u);
+}
+
+TEST_F(ScannerRig, FailedEnumerationIsAnEmptyPass) {
+    simhid::plug(simhid::buzz_unit("/dev/hidraw0"));
+    simhid::set_enumerate_fails(true);
+    ASSERT_TRUE(pass());
+    EXPECT_TRUE(attached().empty());
+    simhid::set_enumerate_fails(false);
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(attached().size(), 1u);
+}
+
+TEST_F(ScannerRig, UnitWithoutPathIsOpenedBySerialNumber) {
+    const auto with_serial = simhid::plug(simhid::arcade_unit("", L"A1"));
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(attached(), (std::vector<std::pair<UnitKind, std::string>>{{UnitKind::ArcadeEncoder, ""}}));
+    EXPECT_EQ(simhid::total_opens(with_serial), 1u);
+}
+
+TEST_F(ScannerRig, ReleasedPathIsAttachedAgain) {
+    simhid::plug(simhid::buzz_unit("/dev/hidraw0"));
+    ASSERT_TRUE(pass());
+    ASSERT_EQ(attached().size(), 1u);
+    open_paths_->remove("/dev/hidraw0");
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(attached().size(), 1u);
+}
+
+TEST_F(ScannerRig, StopsAndClosesTheDeviceOnceNobodyReceives) {
+    const auto unit = simhid::plug(simhid::buzz_unit("/dev/hidraw0"));
+    { auto gone = std::move(receiver_); }
+    EXPECT_FALSE(pass());
+    EXPECT_EQ(simhid::open_handle_count(unit), 0u);
+}
+
+TEST_F(ScannerRig, ThreadFindsUnitsPluggedLaterAndEndsWithTheReceiver) {
+    std::thread scanner(run_unit_scanner, ScannerArgs{sender_, enumerate_all(), open_paths_, 20ms});
+    std::this_thread::sleep_for(60ms);
+    simhid::plug(simhid::arcade_unit("/dev/hidraw9"));
+    auto got = receiver_.recv_timeout(5s);
+    ASSERT_TRUE(got.value);
+    EXPECT_EQ(std::get<event::Attached>(*got.value).path, "/dev/hidraw9");
+    { auto gone = std::move(receiver_); }
+    scanner.join();
+}
+
+}  // namespace
+}  // namespace tallix
