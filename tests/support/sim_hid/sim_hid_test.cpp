@@ -122,12 +122,17 @@ TEST_F(SimHid, ReportsReachEveryOpenHandleInOrderAndAreLostWhenNoneIsOpen) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(read_report(first, 64, 0), Bytes{});
+    unsigned char nothing[8];
+    ASSERT_EQ(hid_set_nonblocking(first, 1), 0);
+    EXPECT_EQ(hid_read(first, nothing, sizeof nothing), 0);
 
     const Bytes press = simhid::arcade_report(simhid::arcade_button(11));
     const Bytes release = simhid::arcade_report();
     EXPECT_EQ(simhid::send_report(arcade, press), 2u);
     EXPECT_EQ(simhid::send_report(arcade, release), 2u);
-    EXPECT_EQ(read_report(first), press);
+    Bytes first_press(16);
+    first_press.resize(static_cast<std::size_t>(hid_read(first, first_press.data(), first_press.size())));
+    EXPECT_EQ(first_press, press);
     EXPECT_EQ(read_report(first), release);
     EXPECT_EQ(read_report(second, 3), Bytes(press.begin(), press.begin() + 3));
 
