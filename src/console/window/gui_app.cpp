@@ -144,7 +144,7 @@ void GuiApp::draw_controls() {
 void GuiApp::draw_controllers_line() {
     ImGui::PushFont(look_.fonts.small);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
-    ImGui::TextUnformatted(controllers_line(game.units()).c_str());
+    ImGui::TextUnformatted(controllers_line(game).c_str());
     ImGui::PopStyleColor();
     ImGui::PopFont();
 }

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include "game/lamp_pattern.hpp"
 
 namespace tallix {
@@ -65,13 +63,10 @@ std::string_view mode_button_label(Mode mode) {
     return "";
 }
 
-std::string controllers_line(std::span<const BuzzUnit> units) {
+std::string controllers_line(const Game& game) {
     std::size_t buzz_sets = 0;
     std::size_t arcade_encoders = 0;
-    std::size_t highest_player = 0;
-    for (const BuzzUnit& unit : units) {
-        // Unplugged slots keep their numbers, so they still count towards the range.
-        highest_player = std::max(highest_player, unit.player_base + unit.player_count);
+    for (const BuzzUnit& unit : game.units()) {
         if (!unit.connected) continue;
         if (unit.kind == UnitKind::BuzzSet) ++buzz_sets;
         if (unit.kind == UnitKind::ArcadeEncoder) ++arcade_encoders;
@@ -81,7 +76,7 @@ std::string controllers_line(std::span<const BuzzUnit> units) {
     std::vector<std::string> parts;
     if (buzz_sets > 0) parts.push_back(fmt::format("{} Buzz", buzz_sets));
     if (arcade_encoders > 0) parts.push_back(fmt::format("{} arcade", arcade_encoders));
-    return fmt::format("{} connected — players 1-{}", fmt::join(parts, " + "), highest_player);
+    return fmt::format("{} connected — players 1-{}", fmt::join(parts, " + "), game.highest_player());
 }
 
 }  // namespace tallix

@@ -4,13 +4,11 @@
 // checked without a display.
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/window/palette.hpp"
-#include "controllers/buzz_unit.hpp"
 #include "game/game.hpp"
 
 namespace tallix {
@@ -40,7 +38,7 @@ std::string_view reset_button_label(Mode mode);
 std::string_view mode_button_label(Mode mode);
 
 // How many units of each kind are connected and the highest player number
-// handed out so far.
-std::string controllers_line(std::span<const BuzzUnit> units);
+// handed out so far (unplugged slots keep their numbers).
+std::string controllers_line(const Game& game);
 
 }  // namespace tallix
