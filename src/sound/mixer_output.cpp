@@ -12,6 +12,7 @@ namespace {
 // Enough that chimes of several units ringing together all play in full.
 constexpr int MIXER_CHANNELS = 16;
 constexpr int ANY_FREE_CHANNEL = -1;
+constexpr int ALL_CHANNELS = -1;
 
 }  // namespace
 
@@ -20,7 +21,7 @@ void MixerOutput::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(
 MixerOutput::MixerOutput() { Mix_AllocateChannels(MIXER_CHANNELS); }
 
 MixerOutput::~MixerOutput() {
-    Mix_HaltChannel(-1);
+    Mix_HaltChannel(ALL_CHANNELS);
     chimes_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

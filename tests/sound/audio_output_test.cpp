@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -59,6 +59,29 @@ void add_at(std::vector<float>& output, const Samples& sound, std::size_t onset)
     for (std::size_t i = 0; i < sound.size() && onset + i < output.size(); ++i) output[onset + i] += sound[i];
 }
 
+// The disk driver stands in for a sound card: it writes exactly what the
+// device would play, so the file shows what the moderator would hear.
+class DiskAudioOutput : public ::testing::Test {
+protected:
+    // Waits until the output runs past a sound of `samples` started now,
+    // allowing for the file's write buffer and a few device buffers.
+    void wait_past_sound_of(std::size_t samples) const {
+        const std::uintmax_t target = size_of(played_) + (samples + 8'192) * sizeof(float);
+        ASSERT_TRUE(wait_for_size(played_, target, std::chrono::seconds(60)));
+    }
+
+    std::vector<float> played() const { return read_floats(played_); }
+
+private:
+    TempDir dir_;
+    std::filesystem::path played_ = dir_.path() / "played.raw";
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv file_{"SDL_DISKAUDIOFILE", played_.string()};
+    // Unset means real-time pace, so 100 ms between two calls is about 100 ms
+    // of output; unthrottled, it would be many seconds and nothing would overlap.
+    ScopedEnv pace_{"SDL_DISKAUDIODELAY", std::nullopt};
+};
+
 struct OverlapCase {
     const char* name;
     std::size_t first_row;
@@ -68,21 +91,10 @@ struct OverlapCase {
     friend void PrintTo(const OverlapCase& value, std::ostream* out) { *out << value.name; }
 };
 
-class DiskAudioOutput : public ::testing::TestWithParam<OverlapCase> {};
+class OverlappingChimes : public DiskAudioOutput, public ::testing::WithParamInterface<OverlapCase> {};
 
-// The disk driver stands in for a sound card: it writes exactly what the
-// device would play, so the output file shows whether both chimes sounded
-// in full and were summed where they overlap.
-TEST_P(DiskAudioOutput, ChimesStarted100MsApartBothPlayInFullAndAddUp) {
+TEST_P(OverlappingChimes, ChimesStarted100MsApartBothPlayInFullAndAddUp) {
     const OverlapCase& param = GetParam();
-    TempDir dir;
-    const auto played = dir.path() / "played.raw";
-    const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    const ScopedEnv file("SDL_DISKAUDIOFILE", played.string());
-    // Unset means real-time pace, so 100 ms between the calls is about 100 ms
-    // of output; unthrottled, it would be many seconds and nothing would overlap.
-    const ScopedEnv pace("SDL_DISKAUDIODELAY", std::nullopt);
-
     const SharedSamples first = unit_chime(param.first_row);
     const SharedSamples second = param.same_buffer ? first : unit_chime(param.second_row);
     {
@@ -90,15 +102,11 @@ TEST_P(DiskAudioOutput, ChimesStarted100MsApartBothPlayInFullAndAddUp) {
         ASSERT_NE(audio.output, nullptr) << audio.error;
         audio.output->play(first);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const std::uintmax_t written_before_second = size_of(played);
         audio.output->play(second);
-        // Past the end of the second chime, allowing for the file's write
-        // buffer and a few device buffers.
-        const std::uintmax_t past_second = written_before_second + (second->size() + 8'192) * sizeof(float);
-        ASSERT_TRUE(wait_for_size(played, past_second, std::chrono::seconds(60)));
+        wait_past_sound_of(second->size());
     }
 
-    const std::vector<float> output = read_floats(played);
+    const std::vector<float> output = played();
     const std::size_t first_onset = leading_silence(output) - leading_silence(*first);
     ASSERT_LT(first_onset, output.size());
     const auto first_alone_end =
@@ -117,10 +125,29 @@ TEST_P(DiskAudioOutput, ChimesStarted100MsApartBothPlayInFullAndAddUp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, DiskAudioOutput,
+INSTANTIATE_TEST_SUITE_P(, OverlappingChimes,
                          ::testing::Values(OverlapCase{"two_unit_chimes", 0, 1, false},
                                            OverlapCase{"one_chime_twice", 2, 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A flat 1/64 for one second: sums of copies stay exact, and every copy
+// still plays while all the calls are made.
+TEST_F(DiskAudioOutput, FullMixerDropsTheNewSoundAndLetsEveryPlayingOneFinish) {
+    constexpr int MIXER_CHANNELS = 16;
+    constexpr float LEVEL = 1.0f / 64.0f;
+    const auto flat = std::make_shared<const Samples>(SAMPLE_RATE, LEVEL);
+    {
+        const AudioOpenResult audio = open_audio_output();
+        ASSERT_NE(audio.output, nullptr) << audio.error;
+        for (int i = 0; i < MIXER_CHANNELS + 1; ++i) audio.output->play(flat);
+        wait_past_sound_of(flat->size());
+    }
+
+    const std::vector<float> output = played();
+    const double total = std::accumulate(output.begin(), output.end(), 0.0);
+    EXPECT_EQ(total, MIXER_CHANNELS * static_cast<double>(flat->size()) * LEVEL);
+    EXPECT_EQ(*std::max_element(output.begin(), output.end()), MIXER_CHANNELS * LEVEL);
+}
 
 struct OpenCase {
     const char* name;
