@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "console/window/draw_fingerprint.hpp"
+#include "console/window/gui_app.hpp"
+#include "headless_window.hpp"
+#include "support/fake_services.hpp"
+
+namespace tallix {
+namespace {
+
+using testing::GameRig;
+using testing::HeadlessWindow;
+using testing::RecordingCommands;
+
+// A window over a game with one Buzz! set (players 1-4), and a sending end
+// of its event queue.
+struct WindowRig {
+    explicit WindowRig(Mode mode) : rig(mode) {
+        buzz_unit = rig.attach(UnitKind::BuzzSet);
+        rig.take_lines();
+        sender = rig.receiver.make_sender();
+        app.emplace(std::move(*rig.game), std::move(rig.receiver), commands, window.look);
+    }
+
+    void press(std::uint64_t player) { sender.send(event::Buzz{buzz_unit, player - 1}); }
+    std::size_t queue_length() const { return app->game.queue().size(); }
+
+    GameRig rig;
+    RecordingCommands commands;
+    HeadlessWindow window;
+    std::size_t buzz_unit = 0;
+    Sender<AppEvent> sender;
+    std::optional<GuiApp> app;
+};
+
+TEST(GuiApp, StartsAlwaysOnTopWithoutTheAboutWindow) {
+    WindowRig w(Mode::Lockout);
+    EXPECT_TRUE(w.app->stay_on_top);
+    EXPECT_FALSE(w.app->show_about);
+}
+
+TEST(GuiApp, EachFrameHandlesEveryQueuedEventThenLightsTheLamps) {
+    WindowRig w(Mode::Queue);
+    for (std::uint64_t player : {2, 1, 4}) w.press(player);
+    w.window.frame(*w.app);
+    EXPECT_EQ(w.queue_length(), 3u);
+    // The head's lamp is lit steadily; places 1 and 2 blink and start lit.
+    EXPECT_EQ(w.rig.take_lamps(w.buzz_unit), (std::vector<LampState>{{true, true, false, true}}));
+}
+
+TEST(GuiApp, QuitClosesTheWindowAndTheDrainGoesOn) {
+    WindowRig w(Mode::Lockout);
+    w.sender.send(event::Quit{});
+    w.press(3);
+    w.window.frame(*w.app);
+    EXPECT_EQ(w.commands.closes, 1);
+    ASSERT_TRUE(w.app->game.winner().has_value());
+    EXPECT_EQ(w.app->game.player_number(*w.app->game.winner()), 3u);
+}
+
+TEST(GuiApp, ResetKeysInOneFrameResetOnce) {
+    struct Case {
+        std::vector<SDL_Keycode> keys;
+        std::size_t queue_after;
+    };
+    const Case cases[] = {
+        {{SDLK_SPACE}, 2},
+        {{SDLK_SPACE, SDLK_RETURN, SDLK_r}, 2},
+        {{SDLK_r, SDLK_r, SDLK_r, SDLK_r}, 2},
+        {{SDLK_a, SDLK_q}, 3},
+    };
+    for (const Case& c : cases) {
+        WindowRig w(Mode::Queue);
+        for (std::uint64_t player : {1, 2, 3}) w.press(player);
+        w.window.frame(*w.app);
+        w.window.frame(*w.app, c.keys);
+        EXPECT_EQ(w.queue_length(), c.queue_after) << c.keys.size() << " keys";
+    }
+}
+
+TEST(GuiApp, ModeKeyMovesToTheNextModeOncePerFrame) {
+    WindowRig w(Mode::Lockout);
+    const Mode expected[] = {Mode::Queue, Mode::Check, Mode::Lockout};
+    for (Mode mode : expected) {
+        w.window.frame(*w.app, {SDLK_m, SDLK_m});
+        EXPECT_EQ(w.app->game.mode(), mode);
+    }
+}
+
+TEST(GuiApp, ResetKeyAndResetButtonInOneFrameResetTwice) {
+    WindowRig w(Mode::Queue);
+    for (std::uint64_t player : {1, 2, 3, 4}) w.press(player);
+    const auto reset_button = w.window.locate(*w.app, "##central", {"###reset"});
+    ASSERT_TRUE(reset_button.has_value());
+    ASSERT_EQ(w.queue_length(), 4u);
+    w.window.click(*w.app, *reset_button, {SDLK_SPACE});
+    EXPECT_EQ(w.queue_length(), 2u);
+}
+
+TEST(GuiApp, ModeButtonMovesToTheNextMode) {
+    WindowRig w(Mode::Check);
+    const auto mode_button = w.window.locate(*w.app, "##central", {"###mode"});
+    ASSERT_TRUE(mode_button.has_value());
+    w.window.click(*w.app, *mode_button);
+    EXPECT_EQ(w.app->game.mode(), Mode::Lockout);
+}
+
+TEST(GuiApp, AnnounceCheckBoxSetsTheFlagSilently) {
+    WindowRig w(Mode::Lockout);
+    const auto check_box = w.window.locate(*w.app, "##central", {"Announce player number"});
+    ASSERT_TRUE(check_box.has_value());
+    w.window.click(*w.app, *check_box);
+    EXPECT_FALSE(w.app->game.announce());
+    w.window.click(*w.app, *check_box);
+    EXPECT_TRUE(w.app->game.announce());
+    EXPECT_TRUE(w.rig.take_lines().empty());
+}
+
+TEST(GuiApp, StayOnTopCheckBoxSetsTheWindowLevel) {
+    WindowRig w(Mode::Lockout);
+    const auto check_box = w.window.locate(*w.app, "##central", {"Stay on top"});
+    ASSERT_TRUE(check_box.has_value());
+    w.window.click(*w.app, *check_box);
+    EXPECT_FALSE(w.app->stay_on_top);
+    w.window.click(*w.app, *check_box);
+    EXPECT_TRUE(w.app->stay_on_top);
+    EXPECT_EQ(w.commands.levels, (std::vector<bool>{false, true}));
+}
+
+TEST(GuiApp, AboutOpensAndClosesOnEveryClick) {
+    WindowRig w(Mode::Lockout);
+    const auto about = w.window.locate(*w.app, "##MainMenuBar", {"##menubar", "About"});
+    ASSERT_TRUE(about.has_value());
+    w.window.click(*w.app, *about);
+    EXPECT_TRUE(w.app->show_about);
+    EXPECT_NE(ImGui::FindWindowByName("About Tallix"), nullptr);
+    w.window.click(*w.app, *about);
+    EXPECT_FALSE(w.app->show_about);
+}
+
+TEST(GuiApp, OnExitTurnsTheLampsOffAndSaysGoodbyeOnce) {
+    WindowRig w(Mode::Lockout);
+    w.press(2);
+    w.window.frame(*w.app);
+    w.rig.take_lamps(w.buzz_unit);
+    w.rig.take_lines();
+    w.app->on_exit();
+    EXPECT_EQ(w.rig.take_lamps(w.buzz_unit), (std::vector<LampState>{ALL_DARK}));
+    EXPECT_EQ(w.rig.take_lines(), (std::vector<std::string>{"Goodbye!"}));
+}
+
+TEST(DrawFingerprint, SameStateSameFingerprintNewStateNewOne) {
+    WindowRig w(Mode::Lockout);
+    w.window.frame(*w.app);
+    w.window.frame(*w.app);
+    const std::uint64_t idle = draw_fingerprint(*ImGui::GetDrawData());
+    w.window.frame(*w.app);
+    EXPECT_EQ(draw_fingerprint(*ImGui::GetDrawData()), idle);
+    w.press(1);
+    w.window.frame(*w.app);
+    EXPECT_NE(draw_fingerprint(*ImGui::GetDrawData()), idle);
+}
+
+}  // namespace
+}  // namespace tallix

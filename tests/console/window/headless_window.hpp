@@ -1,0 +1,89 @@
+#pragma once
+// Runs GuiApp frames without a display: an ImGui context with the window's
+// fonts, fed with pointer positions and key presses by the test, its draw
+// data left unrendered.
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/window/gui_app.hpp"
+#include "console/window/window_fonts.hpp"
+#include "console/window/window_look.hpp"
+
+namespace tallix::testing {
+
+struct RecordingCommands final : WindowCommands {
+    int closes = 0;
+    std::vector<bool> levels;  // each always-on-top request
+    std::vector<std::string> urls;
+    void close() override { ++closes; }
+    void set_always_on_top(bool on_top) override { levels.push_back(on_top); }
+    void open_url(const std::string& url) override { urls.push_back(url); }
+};
+
+class HeadlessWindow {
+public:
+    HeadlessWindow() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(300.0f, 380.0f);
+        io.DeltaTime = 0.04f;
+        look.fonts = load_window_fonts(1.0f);
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    }
+    ~HeadlessWindow() { ImGui::DestroyContext(); }
+    HeadlessWindow(const HeadlessWindow&) = delete;
+    HeadlessWindow& operator=(const HeadlessWindow&) = delete;
+
+    // One frame of `app`; the draw data stays available until the next one.
+    void frame(GuiApp& app, std::vector<SDL_Keycode> keys = {}) {
+        ImGui::NewFrame();
+        app.update(keys);
+        ImGui::Render();
+    }
+
+    // Where a widget of the ImGui window `window` is, found by moving the
+    // pointer down the left side of the window until the widget is under it.
+    // `id_path` is the widget's label (or the part from "###"), after the
+    // IDs pushed around it ("##menubar" in a menu bar).
+    std::optional<ImVec2> locate(GuiApp& app, const char* window, std::vector<const char*> id_path) {
+        for (float y = 1.0f; y < ImGui::GetIO().DisplaySize.y; y += 2.0f) {
+            const ImVec2 at(20.0f, y);
+            ImGui::GetIO().MousePos = at;
+            frame(app);
+            ImGuiWindow* found = ImGui::FindWindowByName(window);
+            if (found && ImGui::GetCurrentContext()->HoveredId == id_in(*found, id_path)) return at;
+        }
+        return std::nullopt;
+    }
+
+    // A click at `at`: a frame with the button down, then the frame of its
+    // release, which also brings `keys`.
+    void click(GuiApp& app, ImVec2 at, std::vector<SDL_Keycode> keys = {}) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = at;
+        io.MouseDown[0] = true;
+        frame(app);
+        io.MouseDown[0] = false;
+        frame(app, std::move(keys));
+    }
+
+    WindowLook look;
+
+private:
+    static ImGuiID id_in(ImGuiWindow& window, const std::vector<const char*>& id_path) {
+        ImGuiID id = window.GetID(id_path.front());
+        for (std::size_t part = 1; part < id_path.size(); ++part) id = ImHashStr(id_path[part], 0, id);
+        return id;
+    }
+};
+
+}  // namespace tallix::testing
