@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <hidapi/hidapi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <future>
 #include <string>
@@ -243,6 +244,55 @@ TEST_F(SimHid, InitFailsWithTheTextATestChose) {
     EXPECT_EQ(hid_exit(), 0);
     EXPECT_EQ(simhid::init_count(), 4u);
     EXPECT_EQ(simhid::exit_count(), 1u);
+}
+
+// The program's pattern of use: a scanner thread enumerating and opening, a
+// reader thread per unit, while the test thread plugs, unplugs and presses.
+TEST_F(SimHid, ProgramThreadsAndTestThreadShareUnitsSafely) {
+    constexpr int ROUNDS = 300;
+    const auto steady = simhid::plug(simhid::buzz_unit("/dev/hidraw0"));
+    hid_device* steady_handle = hid_open_path("/dev/hidraw0");
+    ASSERT_NE(steady_handle, nullptr);
+
+    auto reader = std::async(std::launch::async, [&] {
+        std::vector<int> seen;
+        unsigned char report[8];
+        // A one-byte report ends the run: an unplug would drop what is still queued.
+        while (hid_read_timeout(steady_handle, report, sizeof report, -1) > 1) seen.push_back(report[2]);
+        return seen;
+    });
+    std::atomic<bool> scanning{true};
+    auto scanner = std::async(std::launch::async, [&] {
+        const unsigned char lamps[8]{};
+        while (scanning) {
+            hid_device_info* list = hid_enumerate(0, 0);
+            for (const hid_device_info* info = list; info != nullptr; info = info->next) {
+                if (std::string(info->path) == "/dev/hidraw0") continue;
+                if (hid_device* device = hid_open_path(info->path)) {
+                    hid_write(device, lamps, sizeof lamps);
+                    hid_close(device);
+                }
+            }
+            hid_free_enumeration(list);
+        }
+    });
+
+    std::vector<int> sent;
+    for (int round = 0; round < ROUNDS; ++round) {
+        const auto passing = simhid::plug(simhid::arcade_unit("/dev/hidraw" + std::to_string(1 + round % 3)));
+        if (simhid::send_report(steady, simhid::buzz_report(static_cast<std::uint32_t>(round % 256))) == 1) {
+            sent.push_back(round % 256);
+        }
+        simhid::unplug(passing);
+    }
+    scanning = false;
+    scanner.get();
+    simhid::send_report(steady, Bytes{0x00});
+
+    EXPECT_EQ(sent.size(), static_cast<std::size_t>(ROUNDS));
+    EXPECT_EQ(reader.get(), sent);
+    hid_close(steady_handle);
+    EXPECT_EQ(simhid::open_handle_count(), 0u);
 }
 
 TEST(InputReports, LayOutButtonsAsTheHardwareDoes) {
