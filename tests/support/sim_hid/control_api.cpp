@@ -15,7 +15,7 @@ detail::UnitRegistry& registry() {
 
 }  // namespace
 
-UnitId plug(const UnitSpec& spec) { return registry().plug(spec); }
+UnitId plug(const UnitDescription& description) { return registry().plug(description); }
 void unplug(UnitId unit) { registry().unplug(unit); }
 std::vector<UnitId> plugged_units() { return registry().plugged_units(); }
 

@@ -75,9 +75,9 @@ std::string plug_command(Words& words) {
     const std::string_view kind = words.next("unit kind");
     const std::string_view path = words.next("path");
     const std::string serial = words.empty() ? std::string() : std::string(words.next("serial"));
-    auto spec = unit_from_kind(kind, path == "-" ? std::string() : std::string(path), widen(serial));
-    if (!spec) throw std::invalid_argument("unknown unit kind \"" + std::string(kind) + "\"");
-    return "ok " + std::to_string(plug(*spec));
+    auto description = unit_from_kind(kind, path == "-" ? std::string() : std::string(path), widen(serial));
+    if (!description) throw std::invalid_argument("unknown unit kind \"" + std::string(kind) + "\"");
+    return "ok " + std::to_string(plug(*description));
 }
 
 std::string report_command(Words& words) {

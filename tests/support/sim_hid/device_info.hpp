@@ -11,7 +11,7 @@
 namespace simhid::detail {
 
 // A fresh entry with every string duplicated and `next` null.
-hid_device_info* make_device_info(const UnitSpec& spec);
+hid_device_info* make_device_info(const UnitDescription& description);
 
 // Frees the entry and every entry after it.
 void free_device_info_list(hid_device_info* list);

@@ -55,7 +55,7 @@ __attribute__((constructor)) void start_simulated_units() {
         simhid::set_init_error(simhid::detail::widen(take_environment("TALLIX_SIM_HID_INIT_ERROR")));
         drop_simulation_preload();
 
-        for (const auto& spec : simhid::detail::parse_unit_list(units)) simhid::plug(spec);
+        for (const auto& description : simhid::detail::parse_unit_list(units)) simhid::plug(description);
         if (!control_socket.empty()) control_server = new simhid::detail::ControlServer(control_socket);
     } catch (const std::exception& failure) {
         // A test set up wrongly: say so rather than run the program without units.

@@ -29,7 +29,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Never reused within a process, not even across reset().
 using UnitId = std::uint64_t;
 
-struct UnitSpec {
+struct UnitDescription {
     std::uint16_t vendor_id = 0;
     std::uint16_t product_id = 0;
     std::string path;            // may be empty: the unit is then only reachable through hid_open
@@ -44,14 +44,14 @@ struct UnitSpec {
 
 // A unit of any vendor/product pair, with manufacturer and product strings of
 // the recognised kinds filled in.
-UnitSpec unit(std::uint16_t vendor_id, std::uint16_t product_id, std::string path,
+UnitDescription unit(std::uint16_t vendor_id, std::uint16_t product_id, std::string path,
               std::wstring serial_number = {});
 // Wireless Buzz! receiver, 054C:1000.
-UnitSpec buzz_unit(std::string path, std::wstring serial_number = {});
+UnitDescription buzz_unit(std::string path, std::wstring serial_number = {});
 // Wired Buzz! controller set, 054C:0002.
-UnitSpec wired_buzz_unit(std::string path, std::wstring serial_number = {});
+UnitDescription wired_buzz_unit(std::string path, std::wstring serial_number = {});
 // Twelve-button arcade encoder, 0079:0006.
-UnitSpec arcade_unit(std::string path, std::wstring serial_number = {});
+UnitDescription arcade_unit(std::string path, std::wstring serial_number = {});
 
 // One report with the steady-clock time it became available: for input
 // reports the moment a reader could read it, for written reports the moment
@@ -62,7 +62,7 @@ struct TimedReport {
 };
 
 // Units appear in enumeration in plug order.
-UnitId plug(const UnitSpec& spec);
+UnitId plug(const UnitDescription& description);
 // No effect on a unit that is already gone.
 void unplug(UnitId unit);
 // The ids of the units plugged now, in plug order.

@@ -157,9 +157,9 @@ std::string Client::request(const std::string& command) {
     throw std::runtime_error("simulated HID: \"" + command + "\": " + reply);
 }
 
-UnitId Client::plug(const UnitSpec& spec) {
-    std::string command = "plug " + detail::kind_of(spec) + ' ' + word(spec.path);
-    if (!spec.serial_number.empty()) command += ' ' + detail::narrow(spec.serial_number);
+UnitId Client::plug(const UnitDescription& description) {
+    std::string command = "plug " + detail::kind_of(description) + ' ' + word(description.path);
+    if (!description.serial_number.empty()) command += ' ' + detail::narrow(description.serial_number);
     return to_number(request(command));
 }
 

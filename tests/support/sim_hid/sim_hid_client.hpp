@@ -67,7 +67,7 @@ public:
 
     // Only vendor id, product id, path and serial number travel; the program
     // side fills in the rest as simhid::unit() does.
-    UnitId plug(const UnitSpec& spec);
+    UnitId plug(const UnitDescription& description);
     void unplug(UnitId unit);
     std::vector<UnitId> plugged_units();
 

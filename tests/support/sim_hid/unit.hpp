@@ -12,7 +12,7 @@ namespace simhid::detail {
 // One virtual unit, plugged or gone. Guarded by the registry's mutex.
 struct Unit {
     UnitId id = 0;
-    UnitSpec spec;
+    UnitDescription description;
     bool plugged = true;
     bool list_twice = false;
     bool refuse_open = false;

@@ -19,7 +19,7 @@ std::optional<std::uint16_t> parse_hex_id(std::string_view text) {
 
 }  // namespace
 
-std::optional<UnitSpec> unit_from_kind(std::string_view kind, std::string path, std::wstring serial_number) {
+std::optional<UnitDescription> unit_from_kind(std::string_view kind, std::string path, std::wstring serial_number) {
     if (kind == "buzz") return buzz_unit(std::move(path), std::move(serial_number));
     if (kind == "wired-buzz") return wired_buzz_unit(std::move(path), std::move(serial_number));
     if (kind == "arcade") return arcade_unit(std::move(path), std::move(serial_number));
@@ -31,14 +31,14 @@ std::optional<UnitSpec> unit_from_kind(std::string_view kind, std::string path, 
     return unit(*vendor_id, *product_id, std::move(path), std::move(serial_number));
 }
 
-std::string kind_of(const UnitSpec& spec) {
+std::string kind_of(const UnitDescription& description) {
     char text[10];
-    std::snprintf(text, sizeof text, "%04x/%04x", spec.vendor_id, spec.product_id);
+    std::snprintf(text, sizeof text, "%04x/%04x", description.vendor_id, description.product_id);
     return text;
 }
 
-std::vector<UnitSpec> parse_unit_list(std::string_view list) {
-    std::vector<UnitSpec> units;
+std::vector<UnitDescription> parse_unit_list(std::string_view list) {
+    std::vector<UnitDescription> units;
     while (!list.empty()) {
         const std::size_t comma = list.find(',');
         const std::string_view entry = list.substr(0, comma);
@@ -54,9 +54,9 @@ std::vector<UnitSpec> parse_unit_list(std::string_view list) {
             path = rest.substr(0, second_colon);
             if (second_colon != std::string_view::npos) serial = rest.substr(second_colon + 1);
         }
-        auto spec = unit_from_kind(kind, std::string(path), widen(serial));
-        if (!spec) throw std::invalid_argument("cannot read simulated unit \"" + std::string(entry) + "\"");
-        units.push_back(std::move(*spec));
+        auto description = unit_from_kind(kind, std::string(path), widen(serial));
+        if (!description) throw std::invalid_argument("cannot read simulated unit \"" + std::string(entry) + "\"");
+        units.push_back(std::move(*description));
     }
     return units;
 }

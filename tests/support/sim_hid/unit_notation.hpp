@@ -16,12 +16,12 @@
 namespace simhid::detail {
 
 // Nothing when KIND is not one of the forms above.
-std::optional<UnitSpec> unit_from_kind(std::string_view kind, std::string path, std::wstring serial_number);
+std::optional<UnitDescription> unit_from_kind(std::string_view kind, std::string path, std::wstring serial_number);
 
 // The VVVV/PPPP form of a unit's kind.
-std::string kind_of(const UnitSpec& spec);
+std::string kind_of(const UnitDescription& description);
 
 // Throws std::invalid_argument naming the entry it cannot read.
-std::vector<UnitSpec> parse_unit_list(std::string_view list);
+std::vector<UnitDescription> parse_unit_list(std::string_view list);
 
 }  // namespace simhid::detail

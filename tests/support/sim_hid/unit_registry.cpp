@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <stdexcept>
 
 #include "sim_hid/device_handle.hpp"
@@ -41,11 +40,11 @@ std::shared_ptr<Unit> UnitRegistry::find(UnitId id) const {
     throw std::invalid_argument("no simulated unit with id " + std::to_string(id));
 }
 
-UnitId UnitRegistry::plug(const UnitSpec& spec) {
+UnitId UnitRegistry::plug(const UnitDescription& description) {
     std::lock_guard lock(mutex_);
     auto unit = std::make_shared<Unit>();
     unit->id = ++last_id_;
-    unit->spec = spec;
+    unit->description = description;
     units_.push_back(unit);
     return unit->id;
 }
@@ -210,8 +209,8 @@ hid_device_info* UnitRegistry::enumerate(std::uint16_t vendor_id, std::uint16_t 
     }
     DeviceInfoList list;
     hid_device_info* last = nullptr;
-    const auto append = [&](const UnitSpec& spec) {
-        hid_device_info* entry = make_device_info(spec);
+    const auto append = [&](const UnitDescription& description) {
+        hid_device_info* entry = make_device_info(description);
         if (last == nullptr) {
             list.reset(entry);
         } else {
@@ -220,11 +219,11 @@ hid_device_info* UnitRegistry::enumerate(std::uint16_t vendor_id, std::uint16_t 
         last = entry;
     };
     for (const auto& unit : units_) {
-        const bool wanted = (vendor_id == 0 || vendor_id == unit->spec.vendor_id) &&
-                            (product_id == 0 || product_id == unit->spec.product_id);
+        const bool wanted = (vendor_id == 0 || vendor_id == unit->description.vendor_id) &&
+                            (product_id == 0 || product_id == unit->description.product_id);
         if (!unit->plugged || !wanted) continue;
-        append(unit->spec);
-        if (unit->list_twice) append(unit->spec);
+        append(unit->description);
+        if (unit->list_twice) append(unit->description);
     }
     if (!list) error = NO_DEVICES;
     return list.release();
@@ -243,7 +242,7 @@ hid_device* UnitRegistry::open_unit(const std::shared_ptr<Unit>& unit) {
 hid_device* UnitRegistry::open_path(const char* path, std::wstring& error) {
     std::lock_guard lock(mutex_);
     for (const auto& unit : units_) {
-        if (!unit->plugged || unit->spec.path.empty() || unit->spec.path != path) continue;
+        if (!unit->plugged || unit->description.path.empty() || unit->description.path != path) continue;
         if (unit->refuse_open) {
             error = open_failure(path, L"Permission denied");
             return nullptr;
@@ -259,12 +258,12 @@ hid_device* UnitRegistry::open(std::uint16_t vendor_id, std::uint16_t product_id
     std::lock_guard lock(mutex_);
     // Like HIDAPI: the first match is the one opened, even when it then refuses.
     for (const auto& unit : units_) {
-        const bool matches = unit->plugged && unit->spec.vendor_id == vendor_id &&
-                             unit->spec.product_id == product_id &&
-                             (serial_number == nullptr || unit->spec.serial_number == serial_number);
+        const bool matches = unit->plugged && unit->description.vendor_id == vendor_id &&
+                             unit->description.product_id == product_id &&
+                             (serial_number == nullptr || unit->description.serial_number == serial_number);
         if (!matches) continue;
         if (unit->refuse_open) {
-            error = open_failure(unit->spec.path.c_str(), L"Permission denied");
+            error = open_failure(unit->description.path.c_str(), L"Permission denied");
             return nullptr;
         }
         return open_unit(unit);
@@ -325,7 +324,7 @@ bool UnitRegistry::nonblocking(hid_device* device) const {
 
 hid_device_info* UnitRegistry::device_info(hid_device* device) {
     std::lock_guard lock(mutex_);
-    if (!device->info) device->info.reset(make_device_info(device->unit->spec));
+    if (!device->info) device->info.reset(make_device_info(device->unit->description));
     return device->info.get();
 }
 

@@ -28,7 +28,7 @@ public:
     static UnitRegistry& instance();
 
     // Test side; an unknown unit id throws std::invalid_argument.
-    UnitId plug(const UnitSpec& spec);
+    UnitId plug(const UnitDescription& description);
     void unplug(UnitId id);
     std::vector<UnitId> plugged_units() const;
     std::size_t send_report(UnitId id, std::span<const std::uint8_t> bytes);
