@@ -34,7 +34,8 @@ protected:
 };
 
 TEST(UnitNotation, ReadsKindsPathsAndSerials) {
-    const auto units = simhid::detail::parse_unit_list("buzz:/dev/hidraw0,arcade:/dev/hidraw1,wired-buzz::S9,046d/c52b:");
+    const auto units =
+        simhid::detail::parse_unit_list("buzz:/dev/hidraw0,arcade:/dev/hidraw1,wired-buzz::S9,046d/c52b:");
     ASSERT_EQ(units.size(), 4u);
     EXPECT_EQ(units[0].product_id, 0x1000);
     EXPECT_EQ(units[0].path, "/dev/hidraw0");

@@ -40,7 +40,8 @@ hid_device* open_first_unit() {
 
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    for (const char* name : {"LD_PRELOAD", "TALLIX_SIM_HID_CONTROL", "TALLIX_SIM_HID_UNITS", "TALLIX_SIM_HID_INIT_ERROR"}) {
+    for (const char* name :
+         {"LD_PRELOAD", "TALLIX_SIM_HID_CONTROL", "TALLIX_SIM_HID_UNITS", "TALLIX_SIM_HID_INIT_ERROR"}) {
         if (std::getenv(name) != nullptr) std::printf("inherited %s\n", name);
     }
     if (hid_init() != 0) {
