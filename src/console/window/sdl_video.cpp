@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "console/window/window_error.hpp"
 
@@ -15,6 +16,12 @@ namespace {
 constexpr float REFERENCE_DPI = 96.0f;
 constexpr float MAX_SCALE = 4.0f;
 
+// SDL falls back to these when there is no display at all; a window nobody
+// can see is no moderator's console.
+bool is_invisible(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
 }  // namespace
 
 SdlVideo::SdlVideo() {
@@ -22,6 +29,11 @@ SdlVideo::SdlVideo() {
     // handlers would turn them into a second, competing close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || is_invisible(driver)) {
+        SDL_Quit();
+        throw WindowError("No available video device");
+    }
 }
 
 SdlVideo::~SdlVideo() {

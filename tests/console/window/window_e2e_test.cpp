@@ -1,0 +1,126 @@
+// The shipped binary's window on a private X display, driven as a moderator
+// would: buzzers through the simulated HID layer, keys and the close command
+// through the X tools.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <optional>
+#include <thread>
+
+#include "e2e/program_env.hpp"
+#include "sim_hid/input_reports.hpp"
+#include "support/pty_process.hpp"
+#include "x_session.hpp"
+
+namespace tallix {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PtyProcess;
+using testing::Rgb;
+using testing::XSession;
+
+constexpr auto WAIT = 20s;
+constexpr Rgb READY_GREEN{67, 160, 71};
+constexpr Rgb PLAYER_2_BLUE{30, 136, 229};
+// The 40-point title leaves well over this many pixels in its exact colour.
+constexpr std::size_t TITLE_PIXELS = 300;
+
+// `program_env` with the display of `x` (or none at all).
+std::vector<std::string> window_env(const std::string& socket, const std::string& units, const std::string& display) {
+    std::vector<std::string> env;
+    for (std::string& entry : testing::program_env(socket, units)) {
+        if (!entry.starts_with("DISPLAY=")) env.push_back(std::move(entry));
+    }
+    env.push_back("DISPLAY=" + display);
+    return env;
+}
+
+// Takes screenshots until the window shows at least TITLE_PIXELS of `colour`.
+bool shows_title_in(const XSession& x, const std::string& window, Rgb colour) {
+    const auto deadline = std::chrono::steady_clock::now() + WAIT;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto shot = x.capture(window);
+        if (shot && shot->count(colour) >= TITLE_PIXELS) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+void press_red(simhid::Client& hid, simhid::UnitId unit, std::size_t handset) {
+    hid.send_report(unit, simhid::buzz_report(simhid::buzz_red(handset)));
+    hid.send_report(unit, simhid::buzz_report());
+}
+
+bool all_dark(const simhid::Bytes& lamp_report) {
+    return std::all_of(lamp_report.begin(), lamp_report.end(), [](std::uint8_t byte) { return byte == 0; });
+}
+
+// Waits until the unit's latest lamp write is (or is not) all dark; the
+// number of lamp writes by then.
+std::optional<std::size_t> writes_once(simhid::Client& hid, simhid::UnitId unit, bool dark) {
+    const auto deadline = std::chrono::steady_clock::now() + WAIT;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto lamps = hid.lamp_writes(unit);
+        if (!lamps.empty() && all_dark(lamps.back().bytes) == dark) return lamps.size();
+        std::this_thread::sleep_for(5ms);
+    }
+    return std::nullopt;
+}
+
+TEST(WindowEndToEnd, WithoutADisplayTheToolkitErrorEndsTheRun) {
+    PtyProcess tallix({TALLIX_BINARY}, window_env(testing::control_socket_path(), "", ""));
+    EXPECT_TRUE(tallix.wait_for("Error: ", WAIT)) << tallix.output();
+    EXPECT_EQ(tallix.wait_exit(WAIT), 1);
+    EXPECT_EQ(testing::count_of(tallix.output(), "Goodbye!"), 0u);
+}
+
+TEST(WindowEndToEnd, BuzzShowsThePlayerSpaceResetsClosingTurnsTheLampsOff) {
+    XSession x(true);
+    if (!x.available()) GTEST_SKIP() << "Xvfb could not start";
+    const std::string socket = testing::control_socket_path();
+    PtyProcess tallix({TALLIX_BINARY}, window_env(socket, "buzz:/dev/hidraw0", x.display()));
+    auto hid = simhid::Client::connect(socket);
+    const simhid::UnitId unit = hid.plugged_units().at(0);
+    ASSERT_TRUE(hid.wait_for_open(unit, WAIT));
+
+    const auto window = x.find_window("Tallix", WAIT);
+    ASSERT_TRUE(window) << tallix.output();
+    EXPECT_TRUE(shows_title_in(x, *window, READY_GREEN));
+
+    press_red(hid, unit, 1);
+    EXPECT_TRUE(tallix.wait_for(">>> PLAYER 2 buzzed in! <<<", WAIT)) << tallix.output();
+    EXPECT_TRUE(shows_title_in(x, *window, PLAYER_2_BLUE));
+    EXPECT_TRUE(writes_once(hid, unit, false));
+
+    EXPECT_EQ(testing::run_tool({"xdotool", "windowactivate", "--sync", *window}, x.display()).status, 0);
+    EXPECT_EQ(testing::run_tool({"xdotool", "key", "--window", *window, "space"}, x.display()).status, 0);
+    EXPECT_TRUE(tallix.wait_for("READY — waiting for a buzz...", WAIT)) << tallix.output();
+    EXPECT_TRUE(shows_title_in(x, *window, READY_GREEN));
+    const auto writes_before_close = writes_once(hid, unit, true);
+    ASSERT_TRUE(writes_before_close);
+
+    // The shutdown's all-dark write lands during its pause, while the
+    // program (and the simulated layer inside it) still answers.
+    EXPECT_EQ(testing::run_tool({"wmctrl", "-c", "Tallix"}, x.display()).status, 0);
+    ASSERT_TRUE(hid.wait_for_lamp_writes(unit, *writes_before_close + 1, WAIT));
+    EXPECT_TRUE(all_dark(hid.lamp_writes(unit).back().bytes));
+    EXPECT_EQ(tallix.wait_exit(WAIT), 0) << tallix.output();
+    EXPECT_EQ(testing::count_of(tallix.output(), "Goodbye!"), 1u) << tallix.output();
+}
+
+TEST(WindowEndToEnd, TerminationSignalClosesTheWindowOnce) {
+    XSession x(false);
+    if (!x.available()) GTEST_SKIP() << "Xvfb could not start";
+    PtyProcess tallix({TALLIX_BINARY}, window_env(testing::control_socket_path(), "", x.display()));
+    const auto window = x.find_window("Tallix", WAIT);
+    ASSERT_TRUE(window) << tallix.output();
+    tallix.signal(SIGTERM);
+    EXPECT_EQ(tallix.wait_exit(WAIT), 0) << tallix.output();
+    EXPECT_EQ(testing::count_of(tallix.output(), "Goodbye!"), 1u) << tallix.output();
+}
+
+}  // namespace
+}  // namespace tallix
