@@ -115,9 +115,10 @@ TEST(BuzzersEndToEnd, LockoutRoundWithLampsSpeechAndQuit) {
     ASSERT_TRUE(console.expect_line(">>> PLAYER 4 buzzed in! <<<   (others locked out — SPACE to reset)"));
     ASSERT_TRUE(console.lamps_become(1, buzz_lamps({4})));
     console.cli->type("q");
+    // The lamps go dark during the pause before "Goodbye!".
+    EXPECT_TRUE(console.lamps_become(1, buzz_lamps({})));
     ASSERT_EQ(console.cli->wait_exit(WAIT), 0);
     EXPECT_EQ(console.cli->lines().back(), "Goodbye!");
-    EXPECT_EQ(console.hid->lamp_writes(1).back().bytes, buzz_lamps({}));
     EXPECT_EQ(console.spoken(), (std::vector<std::string>{"1|2 Player|", "1|4 Player|"}));
 }
 

@@ -73,7 +73,9 @@ TEST(SelfTestEndToEnd, OneReceiverIsSweptAndChimed) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.lines, (std::vector<std::string>{
                              "Self-test: scanning for Buzz units (3s)...",
-                             "[+] Buzz unit connected — players 1-4 ready.",
+                             // The connection line keeps the game's CR LF; the
+                             // terminal adds its own CR to the self-test's LF.
+                             "[+] Buzz unit connected — players 1-4 ready.\r",
                              "Found 1 Buzz! unit(s) — players 1..4.",
                              "Self-test complete: LEDs swept, chime(s) played.",
                          }));
