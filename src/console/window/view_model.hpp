@@ -27,7 +27,6 @@ struct WaitingRow {
     std::string label;  // "{k}.  Player {n}"
     Rgba colour;        // the player's colour, used while `lit`
     bool lit;           // in step with the lamp at the same place
-    bool operator==(const WaitingRow&) const = default;
 };
 
 // The players behind the head of the queue at `t_ms` on the blink clock;

@@ -33,17 +33,19 @@ std::optional<FaceFiles> find_faces() {
     return FaceFiles{*regular, bold.value_or(*regular)};
 }
 
-ImFont* add_face(const std::string& file, float points, float scale) {
-    ImFontConfig config;
-    // Glyphs land on whole pixels, so small text stays sharp.
-    config.PixelSnapH = true;
-    return ImGui::GetIO().Fonts->AddFontFromFileTTF(file.c_str(), points * scale, &config, GLYPH_RANGES);
-}
-
 ImFont* add_builtin(float points, float scale) {
     ImFontConfig config;
     config.SizePixels = points * scale;
     return ImGui::GetIO().Fonts->AddFontDefault(&config);
+}
+
+ImFont* add_face(const std::string& file, float points, float scale) {
+    ImFontConfig config;
+    // Glyphs land on whole pixels, so small text stays sharp.
+    config.PixelSnapH = true;
+    ImFont* font = ImGui::GetIO().Fonts->AddFontFromFileTTF(file.c_str(), points * scale, &config, GLYPH_RANGES);
+    // The file can vanish or be unreadable between the lookup and now.
+    return font ? font : add_builtin(points, scale);
 }
 
 }  // namespace
