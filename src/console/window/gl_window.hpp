@@ -5,14 +5,15 @@
 namespace tallix {
 
 struct WindowSize {
-    int width = 0;   // pixels
-    int height = 0;  // pixels
+    int width = 0;
+    int height = 0;
 };
 
 // A native window with an OpenGL 3.2 core context, opened always on top.
 class GlWindow {
 public:
-    GlWindow(const char* title, WindowSize initial, WindowSize minimum);  // throws WindowError
+    // Sizes in pixels. Throws WindowError.
+    GlWindow(const char* title, WindowSize initial, WindowSize minimum);
     ~GlWindow();
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;

@@ -39,12 +39,16 @@ std::vector<char*> c_strings(std::vector<std::string>& strings) {
 // Starts `argv` with standard output on `out_fd` (inherited when -1) and
 // `close_fd` closed in the child; -1 when it cannot start. The X tools'
 // complaints while the window manager starts are noise: `quiet` drops
-// standard error.
+// standard error, and standard output when it is not captured.
 pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, int out_fd, int close_fd,
             bool quiet = true) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+    if (out_fd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+    } else if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (close_fd >= 0) posix_spawn_file_actions_addclose(&actions, close_fd);
     auto args = c_strings(argv);
