@@ -4,7 +4,7 @@ ARGS        ?=
 GENERATOR   := -G Ninja
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build run test test-plain test-asan test-tsan bench clean
+.PHONY: all deps build run test test-plain test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -31,8 +31,13 @@ test-asan: deps
 test-tsan: deps
 	@scripts/run-tests tsan
 
+# The fuzzers alone, for longer than the test run gives them.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-tests fuzz
+
 bench: build
 	@scripts/run-bench
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz
