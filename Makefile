@@ -41,3 +41,16 @@ bench: build
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz
+
+# Installs into PREFIX (default /usr/local; udev reads rules there too);
+# DESTDIR stages the files under another directory instead.
+PREFIX      ?= /usr/local
+
+.PHONY: install package
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, written into $(BUILD).
+package: build
+	@cmake --build $(BUILD) --target package

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# CPack builds the Debian package from this build tree: it holds the same
+# files as `cmake --install` under /usr, declares the libraries the program
+# needs, and reloads udev from its maintainer scripts.
+source "$(dirname "$0")/packaging_test_lib.sh"
+
+require_tool dpkg-deb
+require_tool dpkg-shlibdeps
+require_tool fakeroot
+cpack --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+  fail "cpack failed: $(cat "$scratch/cpack.log")"
+packages=("$scratch"/out/tallix_*.deb)
+[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "expected one tallix_*.deb, found: ${packages[*]}"
+package=${packages[0]}
+
+listed=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort)
+expected=$(printf 'usr/%s\n' "${INSTALLED_FILES[@]}" | sort)
+[ "$listed" = "$expected" ] || fail "the package holds:
+$listed
+but should hold:
+$expected"
+
+field() { dpkg-deb --field "$package" "$1"; }
+[ "$(field Package)" = tallix ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = 1.0.0 ] || fail "Version is '$(field Version)'"
+for name in Maintainer Description Section Homepage; do
+  [ -n "$(field "$name")" ] || fail "no $name field"
+done
+depends=$(field Depends)
+# Names only: versions stripped, one per line.
+depended=$(sed "s/ ([^)]*)//g; s/, /\n/g" <<<"$depends")
+for library in libhidapi-hidraw0 libsdl2-2.0-0 libsdl2-mixer-2.0-0 libfmt9 libfontconfig1 \
+  libasound2 libopengl0 libgl1 libc6 libstdc++6; do
+  grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
+done
+
+dpkg-deb --control "$package" "$scratch/control"
+for script in postinst postrm; do
+  [ -x "$scratch/control/$script" ] || fail "no executable $script"
+  sh -n "$scratch/control/$script" || fail "$script is not valid sh"
+  grep -q 'udevadm control --reload-rules' "$scratch/control/$script" || fail "$script does not reload udev"
+done
+
+# The unpacked package equals the install tree byte for byte, apart from the
+# program, which the package ships stripped.
+install_tree
+dpkg-deb --extract "$package" "$scratch/unpacked"
+for file in "${INSTALLED_FILES[@]}"; do
+  [ "$file" = bin/tallix ] && continue
+  cmp "$root/$file" "$scratch/unpacked/usr/$file" || fail "usr/$file differs from the install tree"
+done
