@@ -36,7 +36,10 @@ FUZZ_SECONDS ?= 300
 fuzz: deps
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-tests fuzz
 
-bench: build
+# The plain tree with the benchmarks switched on, whatever the tree was configured with.
+bench: deps
+	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLIX_BUILD_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@scripts/run-bench
 
 clean:

@@ -1,0 +1,88 @@
+#include "lockout_rounds.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+#include "buzz_units.hpp"
+
+namespace tallix::bench {
+
+namespace {
+
+constexpr auto PATIENCE = std::chrono::seconds(10);
+constexpr const char* BUZZED = "buzzed in!";
+constexpr const char* READY = "READY — waiting for a buzz...";
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Longer than one read time-out and not a multiple of it, so that presses
+// fall anywhere within the readers' and the console's waits.
+void pause_a_little(std::mt19937& random) {
+    std::uniform_int_distribution<int> microseconds(3000, 12000);
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+}
+
+struct Round {
+    std::size_t slot;
+    Clock::time_point reset_typed;
+};
+
+// The first lamp write on the unit at or after `from`, if it shows `lit`.
+void add_lamp_latency(const std::vector<simhid::TimedReport>& writes, Clock::time_point from, bool lit,
+                      LockoutLatencies& out) {
+    const auto next = std::find_if(writes.begin(), writes.end(), [&](const auto& w) { return w.time >= from; });
+    const bool shows_lit = next != writes.end() &&
+                           std::any_of(next->bytes.begin(), next->bytes.end(), [](auto byte) { return byte != 0; });
+    if (next == writes.end() || shows_lit != lit) {
+        ++out.unmatched_lamps;
+        return;
+    }
+    out.change_to_lamp_ms.push_back(ms_between(from, next->time));
+}
+
+}  // namespace
+
+LockoutLatencies run_lockout_rounds(TallixProcess& tallix, const std::vector<simhid::UnitId>& units,
+                                    std::size_t rounds, std::mt19937& random) {
+    TimedTerminal& terminal = tallix.terminal();
+    simhid::Client& hid = tallix.hid();
+    const std::size_t buzzed_before = terminal.count(BUZZED);
+    const std::size_t ready_before = terminal.count(READY);
+    std::vector<std::size_t> presses_before;
+    for (simhid::UnitId unit : units) presses_before.push_back(press_times(hid, unit).size());
+
+    std::vector<Round> played;
+    for (std::size_t round = 0; round < rounds; ++round) {
+        const std::size_t slot = round % units.size();
+        pause_a_little(random);
+        press_red(hid, units[slot], (round / units.size()) % 4);
+        if (!terminal.wait_line(BUZZED, buzzed_before + round + 1, PATIENCE)) throw std::runtime_error("no buzz line");
+        release_all(hid, units[slot]);
+        pause_a_little(random);
+        const auto typed = terminal.type(" ");
+        if (!terminal.wait_line(READY, ready_before + round + 1, PATIENCE)) throw std::runtime_error("no reset line");
+        played.push_back({slot, typed});
+    }
+
+    LockoutLatencies out;
+    std::vector<std::vector<Clock::time_point>> presses;
+    std::vector<std::vector<simhid::TimedReport>> writes;
+    for (simhid::UnitId unit : units) {
+        presses.push_back(press_times(hid, unit));
+        writes.push_back(hid.lamp_writes(unit));
+    }
+    std::vector<std::size_t> taken = presses_before;
+    for (std::size_t round = 0; round < played.size(); ++round) {
+        const std::size_t slot = played[round].slot;
+        const Clock::time_point pressed = presses[slot].at(taken[slot]++);
+        out.press_to_status_ms.push_back(ms_between(pressed, *terminal.wait_line(BUZZED, buzzed_before + round + 1, {})));
+        add_lamp_latency(writes[slot], pressed, true, out);
+        add_lamp_latency(writes[slot], played[round].reset_typed, false, out);
+    }
+    return out;
+}
+
+}  // namespace tallix::bench

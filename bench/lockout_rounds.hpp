@@ -1,0 +1,24 @@
+#pragma once
+// Lockout rounds on the terminal console: a handset buzzes in, the moderator
+// resets with Space, again and again across every unit and handset.
+
+#include <cstddef>
+#include <random>
+#include <vector>
+
+#include "tallix_process.hpp"
+
+namespace tallix::bench {
+
+struct LockoutLatencies {
+    std::vector<double> press_to_status_ms;  // report available → "buzzed in!" line read
+    std::vector<double> change_to_lamp_ms;   // report available or Space typed → lamp report written
+    std::size_t unmatched_lamps = 0;         // state changes whose lamp write never came or was wrong
+};
+
+// `rounds` buzz-and-reset rounds; presses land at random phases of the
+// readers' and the console's waits.
+LockoutLatencies run_lockout_rounds(TallixProcess& tallix, const std::vector<simhid::UnitId>& units,
+                                    std::size_t rounds, std::mt19937& random);
+
+}  // namespace tallix::bench

@@ -1,0 +1,27 @@
+#pragma once
+// What the kernel knows about a process: CPU time over all its threads and
+// its peak resident memory.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+
+namespace tallix::bench {
+
+// Run time of every thread alive in the process now, summed. Read from
+// /proc/PID/task/*/schedstat: the same per-thread run time that the kernel
+// splits into utime and stime, but in nanoseconds instead of 10 ms ticks
+// (a tick is 0.1 % of a 10 s window, too coarse for a 0.2 % target).
+std::chrono::nanoseconds process_cpu(pid_t pid);
+
+// Run time of one thread of this process.
+std::chrono::nanoseconds own_thread_cpu(pid_t tid);
+
+// The process's CPU time during the next `window`, in percent of one core.
+double cpu_percent_over(pid_t pid, std::chrono::milliseconds window);
+
+// VmHWM: the largest resident set the process has had, in kB.
+std::optional<long> peak_rss_kb(pid_t pid);
+
+}  // namespace tallix::bench
