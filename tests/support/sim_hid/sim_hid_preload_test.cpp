@@ -31,17 +31,22 @@ public:
         environment.push_back(nullptr);
 
         int pipe_ends[2];
-        if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe");
+        int input_ends[2];
+        if (pipe(pipe_ends) != 0 || pipe(input_ends) != 0) throw std::runtime_error("pipe");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+        posix_spawn_file_actions_adddup2(&actions, input_ends[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, input_ends[1]);
         char program[] = SIM_HID_PROBE;
         char* arguments[] = {program, nullptr};
         const int error = posix_spawn(&pid_, program, &actions, nullptr, arguments, environment.data());
         posix_spawn_file_actions_destroy(&actions);
         close(pipe_ends[1]);
+        close(input_ends[0]);
         output_ = pipe_ends[0];
+        input_ = input_ends[1];
         if (error != 0) throw std::runtime_error("cannot start " + std::string(program));
     }
 
@@ -51,10 +56,15 @@ public:
             waitpid(pid_, nullptr, 0);
         }
         close(output_);
+        if (input_ >= 0) close(input_);
     }
 
     // Waits for the exit; the exit status, or -1 for a death by signal.
     int finish() {
+        // The probe stays until its input closes, so that it is still there to
+        // answer the last control command the test sent.
+        close(input_);
+        input_ = -1;
         char chunk[512];
         ssize_t count;
         while ((count = read(output_, chunk, sizeof chunk)) > 0) text_.append(chunk, static_cast<std::size_t>(count));
@@ -69,6 +79,7 @@ public:
 private:
     pid_t pid_ = -1;
     int output_ = -1;
+    int input_ = -1;
     std::string text_;
 };
 

@@ -1,7 +1,8 @@
 // Uses HIDAPI the way the program does, for the preload test: waits for a
 // unit, echoes its first input report back as an output report, then reads
 // until the unit goes. Prints one line a step on stdout, and names any
-// simulation setting that programs it started would inherit.
+// simulation setting that programs it started would inherit. Stays until its
+// standard input closes, so the test's last control command gets its answer.
 
 #include <hidapi/hidapi.h>
 
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -65,5 +68,8 @@ int main() {
     std::printf("gone: %s\n", narrow(hid_error(device)).c_str());
     hid_close(device);
     hid_exit();
+    char ignored;
+    while (read(STDIN_FILENO, &ignored, 1) > 0) {
+    }
     return 0;
 }
