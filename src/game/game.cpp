@@ -56,6 +56,10 @@ void Game::handle(AppEvent event) {
                event);
 }
 
+// In every judged press the chime (a quick hand-over to the mixer) comes
+// first and the speech last: starting the speech program waits until the
+// child has been exec'd, which costs the status line 0.3 ms or more when it
+// goes first.
 void Game::on_buzz(const Seat& seat) {
     if (seat.unit >= units_.size()) return;  // no slot: not from a unit of ours
     const std::uint64_t player = player_number(seat);
@@ -64,8 +68,8 @@ void Game::on_buzz(const Seat& seat) {
             if (winner_) return;
             winner_ = seat;
             play_unit_chime(seat.unit);
-            announce_num(announce_, player);
             print_status(fmt::format(">>> PLAYER {} buzzed in! <<<   (others locked out — SPACE to reset)", player));
+            announce_num(announce_, player);
             break;
         case Mode::Queue: {
             if (std::find(queue_.begin(), queue_.end(), seat) != queue_.end()) return;
@@ -73,8 +77,8 @@ void Game::on_buzz(const Seat& seat) {
             queue_.push_back(seat);
             if (ahead == 0) {
                 play_unit_chime(seat.unit);
-                announce_num(announce_, player);
                 print_status(fmt::format(">>> PLAYER {} is up! <<<   (SPACE = next)", player));
+                announce_num(announce_, player);
             } else {
                 play(queue_chime_);
                 print_status(fmt::format("    Player {} queued at #{}.", player, ahead));
@@ -84,8 +88,8 @@ void Game::on_buzz(const Seat& seat) {
         case Mode::Check:
             last_check_ = seat;
             play_unit_chime(seat.unit);
-            announce_num(announce_, player);
             print_status(fmt::format("    Buzzer check — PLAYER {}", player));
+            announce_num(announce_, player);
             break;
     }
 }
@@ -149,8 +153,8 @@ void Game::announce_front() {
     const Seat& head = queue_.front();
     const std::uint64_t player = player_number(head);
     play_unit_chime(head.unit);
-    announce_num(announce_, player);
     print_status(fmt::format(">>> PLAYER {} is up! <<<   ({} waiting)", player, queue_.size() - 1));
+    announce_num(announce_, player);
 }
 
 void Game::shutdown() {
