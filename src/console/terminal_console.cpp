@@ -23,9 +23,13 @@ std::vector<std::string> banner_lines(Mode mode) {
     };
 }
 
+std::chrono::milliseconds console_wait(const Game& game) {
+    return game.lamps_blink() ? CONSOLE_TICK : CONSOLE_IDLE_WAIT;
+}
+
 void run_console_loop(Game& game, Receiver<AppEvent>& receiver) {
     for (;;) {
-        Received<AppEvent> received = receiver.recv_timeout(CONSOLE_TICK);
+        Received<AppEvent> received = receiver.recv_timeout(console_wait(game));
         if (received.value) {
             if (is_quit(*received.value)) return;
             game.handle(std::move(*received.value));

@@ -52,6 +52,10 @@ public:
     // Whole milliseconds since `started`, 0 if the clock reads earlier.
     std::uint64_t blink_ms() const;
 
+    // True while a lamp blinks (a place behind the head of a queue): only
+    // then do the lamps change without an event.
+    bool lamps_blink() const { return mode_ == Mode::Queue && queue_.size() > 1; }
+
     Mode mode() const { return mode_; }
     const std::optional<Seat>& winner() const { return winner_; }
     const std::optional<Seat>& last_check() const { return last_check_; }

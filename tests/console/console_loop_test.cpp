@@ -41,6 +41,20 @@ TEST(ConsoleLoop, EndsWhenEverySenderIsGone) {
     EXPECT_TRUE(rig.take_lines().empty());
 }
 
+TEST(ConsoleLoop, TicksOnlyWhileALampBlinks) {
+    GameRig rig(Mode::Queue);
+    rig.attach(UnitKind::BuzzSet);
+    EXPECT_EQ(console_wait(*rig.game), CONSOLE_IDLE_WAIT);
+    rig.game->handle(event::Buzz{0, 0});
+    // The head of the queue is lit steadily.
+    EXPECT_EQ(console_wait(*rig.game), CONSOLE_IDLE_WAIT);
+    rig.game->handle(event::Buzz{0, 1});
+    // The second in line blinks once, then pauses.
+    EXPECT_EQ(console_wait(*rig.game), CONSOLE_TICK);
+    rig.game->on_toggle();
+    EXPECT_EQ(console_wait(*rig.game), CONSOLE_IDLE_WAIT);
+}
+
 TEST(Banner, TenLinesWithTheStartMode) {
     const auto lockout = banner_lines(Mode::Lockout);
     ASSERT_EQ(lockout.size(), 10u);
