@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
 #include <iostream>
 #include <random>
 
@@ -48,10 +49,10 @@ std::vector<Row> rows_for(const TerminalFigures& terminal, const WindowFigures& 
 
     const Summary lamp = summarise(terminal.lockout.change_to_lamp_ms);
     rows.push_back({"state change → lamp report written, p50 / p99 / max",
-                    latencies(lamp) + (terminal.lockout.unmatched_lamps
-                                           ? fmt::format(", {} unmatched", terminal.lockout.unmatched_lamps)
+                    latencies(lamp) + (terminal.lockout.missing_lamps
+                                           ? fmt::format(", {} missing", terminal.lockout.missing_lamps)
                                            : ""),
-                    "p99 < 5 ms", lamp.count > 0 && lamp.p99 < 5.0 && terminal.lockout.unmatched_lamps == 0});
+                    "p99 < 5 ms", lamp.count > 0 && lamp.p99 < 5.0 && terminal.lockout.missing_lamps == 0});
 
     const ChimeLatencies& chime = terminal.chime;
     rows.push_back({"mixer output buffer",
@@ -64,14 +65,14 @@ std::vector<Row> rows_for(const TerminalFigures& terminal, const WindowFigures& 
                                                          chime.chimes_found),
                     "p99 < 15 ms", chime_delay.count > 0 && chime_delay.p99 + chime.error_bound_ms < 15.0});
 
-    rows.push_back({"idle CPU, 10 s, no unit: terminal console", fmt::format("{:.3f} %", terminal.idle_percent),
-                    "< 0.2 %", terminal.idle_percent < 0.2});
+    rows.push_back({"idle CPU, 10 s, no unit: terminal console", fmt::format("{:.3f} %", terminal.idle.percent),
+                    "< 0.2 %", terminal.idle.percent < 0.2});
     rows.push_back({"idle CPU, 10 s, no unit: window console (Xvfb excluded)",
-                    fmt::format("{:.3f} %", window.idle_percent), "< 1 %", window.idle_percent < 1.0});
-    const double ratio = floor_percent > 0 ? terminal.idle_four_units_percent / floor_percent : 0.0;
+                    fmt::format("{:.3f} %", window.idle.percent), "< 1 %", window.idle.percent < 1.0});
+    const double ratio = floor_percent > 0 ? terminal.idle_four_units.percent / floor_percent : 0.0;
     rows.push_back({"idle CPU, 10 s, 4 units: terminal console",
                     fmt::format("{:.3f} % = {:.2f} × floor ({:.3f} %: 4 threads polling, 4 ms)",
-                                terminal.idle_four_units_percent, ratio, floor_percent),
+                                terminal.idle_four_units.percent, ratio, floor_percent),
                     "≤ 1.25 × floor", floor_percent > 0 && ratio <= 1.25});
 
     rows.push_back({"peak RSS (VmHWM): terminal console", fmt::format("{:.1f} MB", to_mb(terminal.peak_rss_kb)),
@@ -101,9 +102,24 @@ void print_ordering(std::ostream& out, const std::vector<OrderingResult>& result
     }
 }
 
+void print_idle(std::ostream& out, const std::string& run, const CpuShare& share) {
+    out << fmt::format("  {}: {:.3f} %", run, share.percent);
+    for (const auto& [name, percent] : share.by_thread_name) out << fmt::format(", {} {:.3f} %", name, percent);
+    out << '\n';
+}
+
+// Other programs on the machine (a test suite, a build) move every figure.
+std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string one_minute;
+    in >> one_minute;
+    return one_minute;
+}
+
 int run() {
     std::mt19937 random(20260617);
     const Workspace workspace;
+    const std::string load_before = load_average();
 
     std::cout << "Measuring the floor: 4 threads polling with a 4 ms time-out for 10 s..." << std::endl;
     const double floor_percent =
@@ -125,6 +141,11 @@ int run() {
     std::cout << '\n';
     print_table(std::cout, rows_for(terminal, window, floor_percent, startups));
     print_ordering(std::cout, terminal.ordering);
+    std::cout << "\nIdle CPU by thread name (percent of one core):\n";
+    print_idle(std::cout, "terminal, no unit", terminal.idle);
+    print_idle(std::cout, "terminal, 4 units", terminal.idle_four_units);
+    print_idle(std::cout, "window, no unit", window.idle);
+    std::cout << "\nMachine load average (1 min): " << load_before << " before, " << load_average() << " after.\n";
     return 0;
 }
 

@@ -30,14 +30,16 @@ struct Round {
     Clock::time_point reset_typed;
 };
 
-// The first lamp write on the unit at or after `from`, if it shows `lit`.
+// The first lamp write on the unit at or after `from` that shows `lit`: an
+// earlier change's write may still come after `from`.
 void add_lamp_latency(const std::vector<simhid::TimedReport>& writes, Clock::time_point from, bool lit,
                       LockoutLatencies& out) {
-    const auto next = std::find_if(writes.begin(), writes.end(), [&](const auto& w) { return w.time >= from; });
-    const bool shows_lit = next != writes.end() &&
-                           std::any_of(next->bytes.begin(), next->bytes.end(), [](auto byte) { return byte != 0; });
-    if (next == writes.end() || shows_lit != lit) {
-        ++out.unmatched_lamps;
+    const auto next = std::find_if(writes.begin(), writes.end(), [&](const auto& write) {
+        const bool shows_lit = std::any_of(write.bytes.begin(), write.bytes.end(), [](auto byte) { return byte != 0; });
+        return write.time >= from && shows_lit == lit;
+    });
+    if (next == writes.end()) {
+        ++out.missing_lamps;
         return;
     }
     out.change_to_lamp_ms.push_back(ms_between(from, next->time));

@@ -13,7 +13,7 @@ namespace tallix::bench {
 struct LockoutLatencies {
     std::vector<double> press_to_status_ms;  // report available → "buzzed in!" line read
     std::vector<double> change_to_lamp_ms;   // report available or Space typed → lamp report written
-    std::size_t unmatched_lamps = 0;         // state changes whose lamp write never came or was wrong
+    std::size_t missing_lamps = 0;           // state changes whose lamp write never came
 };
 
 // `rounds` buzz-and-reset rounds; presses land at random phases of the

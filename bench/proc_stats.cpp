@@ -18,25 +18,46 @@ std::chrono::nanoseconds run_time(const std::filesystem::path& task) {
     return std::chrono::nanoseconds(in ? ns : 0);
 }
 
-}  // namespace
+struct ThreadTime {
+    std::string name;
+    std::chrono::nanoseconds run{0};
+};
 
-std::chrono::nanoseconds process_cpu(pid_t pid) {
-    std::chrono::nanoseconds total{0};
+// By thread id, every thread alive now.
+std::map<std::string, ThreadTime> thread_times(pid_t pid) {
+    std::map<std::string, ThreadTime> times;
     std::error_code error;
     const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) total += run_time(task.path());
-    return total;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        times[task.path().filename().string()] = {name, run_time(task.path())};
+    }
+    return times;
 }
+
+double percent_of(std::chrono::nanoseconds used, std::chrono::milliseconds window) {
+    return 100.0 * std::chrono::duration<double>(used) / std::chrono::duration<double>(window);
+}
+
+}  // namespace
 
 std::chrono::nanoseconds own_thread_cpu(pid_t tid) {
     return run_time("/proc/self/task/" + std::to_string(tid));
 }
 
-double cpu_percent_over(pid_t pid, std::chrono::milliseconds window) {
-    const auto before = process_cpu(pid);
+CpuShare cpu_share_over(pid_t pid, std::chrono::milliseconds window) {
+    const auto before = thread_times(pid);
     std::this_thread::sleep_for(window);
-    const auto used = process_cpu(pid) - before;
-    return 100.0 * std::chrono::duration<double>(used) / std::chrono::duration<double>(window);
+    CpuShare share;
+    for (const auto& [tid, thread] : thread_times(pid)) {
+        // A thread born during the window counts from zero.
+        const auto earlier = before.find(tid);
+        const auto used = thread.run - (earlier != before.end() ? earlier->second.run : std::chrono::nanoseconds{0});
+        share.percent += percent_of(used, window);
+        share.by_thread_name[thread.name] += percent_of(used, window);
+    }
+    return share;
 }
 
 std::optional<long> peak_rss_kb(pid_t pid) {

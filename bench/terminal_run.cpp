@@ -35,10 +35,10 @@ TerminalFigures run_terminal(const Workspace& workspace, const TerminalPlan& pla
     figures.startup_ms = startup_ms(tallix);
 
     std::this_thread::sleep_for(SETTLE);
-    figures.idle_percent = cpu_percent_over(terminal.pid(), plan.idle_window);
+    figures.idle = cpu_share_over(terminal.pid(), plan.idle_window);
     const auto units = plug_buzz_units(tallix, UNIT_COUNT);
     std::this_thread::sleep_for(SETTLE);
-    figures.idle_four_units_percent = cpu_percent_over(terminal.pid(), plan.idle_window);
+    figures.idle_four_units = cpu_share_over(terminal.pid(), plan.idle_window);
 
     figures.lockout = run_lockout_rounds(tallix, units, plan.lockout_rounds, random);
     switch_mode(terminal, "mm", "Mode: CHECK");

@@ -9,6 +9,7 @@
 #include "chime_rounds.hpp"
 #include "lockout_rounds.hpp"
 #include "ordering_rounds.hpp"
+#include "proc_stats.hpp"
 
 namespace tallix::bench {
 
@@ -22,8 +23,8 @@ struct TerminalPlan {
 
 struct TerminalFigures {
     double startup_ms = 0.0;
-    double idle_percent = 0.0;            // no unit attached
-    double idle_four_units_percent = 0.0;
+    CpuShare idle;  // no unit attached
+    CpuShare idle_four_units;
     LockoutLatencies lockout;
     std::vector<OrderingResult> ordering;
     ChimeLatencies chime;

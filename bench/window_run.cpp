@@ -30,7 +30,7 @@ WindowFigures run_window(const Workspace& workspace, const WindowPlan& plan, std
 
     std::this_thread::sleep_for(SETTLE);
     if (terminal.wait_exit(std::chrono::milliseconds(0))) throw std::runtime_error("the window did not open");
-    figures.idle_percent = cpu_percent_over(terminal.pid(), plan.idle_window);
+    figures.idle = cpu_share_over(terminal.pid(), plan.idle_window);
 
     const auto units = plug_buzz_units(tallix, UNIT_COUNT);
     figures.press_to_status_ms = run_queue_rounds(tallix, units, plan.queue_rounds, random);

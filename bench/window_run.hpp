@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "proc_stats.hpp"
 #include "tallix_process.hpp"
 
 namespace tallix::bench {
@@ -15,7 +16,7 @@ struct WindowPlan {
 };
 
 struct WindowFigures {
-    double idle_percent = 0.0;  // all of the program's threads; the X server is another process
+    CpuShare idle;  // all of the program's threads; the X server is another process
     std::vector<double> press_to_status_ms;
     long peak_rss_kb = 0;
 };
