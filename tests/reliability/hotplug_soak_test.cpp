@@ -21,6 +21,7 @@
 
 #include "e2e/program_env.hpp"
 #include "reliability/console_process.hpp"
+#include "reliability/rss_measure.hpp"
 #include "reliability/process_usage.hpp"
 #include "reliability/slot_model.hpp"
 #include "sim_hid/input_reports.hpp"
@@ -253,8 +254,10 @@ TEST(HotPlugSoak, UnitsComeAndGoWithoutLeaksAndKeepTheSlotRules) {
     RecordProperty("rss_last_kib", std::to_string(last.resident_kib));
     EXPECT_EQ(last.threads, first.threads);
     EXPECT_EQ(last.descriptors, first.descriptors);
-    EXPECT_LE(last.resident_kib, first.resident_kib + cycles * RECORD_KIB_PER_CYCLE + FIXED_ALLOWANCE_KIB)
-        << "after the first round " << first.resident_kib << " KiB, at the end " << last.resident_kib << " KiB";
+    if (testing::RSS_TELLS_LEAKS) {
+        EXPECT_LE(last.resident_kib, first.resident_kib + cycles * RECORD_KIB_PER_CYCLE + FIXED_ALLOWANCE_KIB)
+            << "after the first round " << first.resident_kib << " KiB, at the end " << last.resident_kib << " KiB";
+    }
 
     cli.type("q");
     EXPECT_EQ(cli.wait_exit(WAIT), 0);

@@ -20,6 +20,7 @@
 
 #include "e2e/program_env.hpp"
 #include "reliability/console_process.hpp"
+#include "reliability/rss_measure.hpp"
 #include "reliability/process_usage.hpp"
 #include "sim_hid/input_reports.hpp"
 
@@ -41,13 +42,14 @@ constexpr std::size_t ARCADE_PLAYERS = 12;
 constexpr std::string_view CHECK_LINE = "    Buzzer check — PLAYER ";
 
 // The simulated layer runs inside the program and keeps a copy of every
-// report it delivers (TimedReport: 32 bytes in the unit's list, plus the
-// bytes' own heap block and the list's doubling): about 100 bytes a report
-// that are the test's, not the program's. Over that, the program may grow by
-// a fixed allowance (allocator arenas settling, stdio), never by an amount
-// that scales with the presses.
+// report it delivers: a 32-byte entry in the unit's list (which may just have
+// doubled) and a 32-byte heap block for the bytes, at most 128 bytes a report
+// (about 64 measured). That memory is the test's, not the program's. Beyond
+// it the program may grow by a fixed allowance (allocator arenas settling),
+// never by an amount that scales with the presses: a leak of a hundred bytes
+// a press would show as several megabytes over the second half of the run.
 constexpr std::size_t RECORD_BYTES_PER_REPORT = 128;
-constexpr std::size_t FIXED_ALLOWANCE_KIB = 2048;
+constexpr std::size_t FIXED_ALLOWANCE_KIB = 1024;
 
 std::size_t press_count() {
     const char* text = std::getenv("TALLIX_STRESS_PRESSES");
@@ -197,8 +199,10 @@ TEST(PressStress, EveryPressOfSixtyFourPlayersIsReportedOnceInOrderWithFlatMemor
     const std::size_t records_kib = (presses - presses / 2) * RECORD_BYTES_PER_REPORT / 1024;
     RecordProperty("rss_midway_kib", std::to_string(midway->resident_kib));
     RecordProperty("rss_after_kib", std::to_string(after.resident_kib));
-    EXPECT_LE(after.resident_kib, midway->resident_kib + records_kib + FIXED_ALLOWANCE_KIB)
-        << "midway " << midway->resident_kib << " KiB, after " << after.resident_kib << " KiB";
+    if (testing::RSS_TELLS_LEAKS) {
+        EXPECT_LE(after.resident_kib, midway->resident_kib + records_kib + FIXED_ALLOWANCE_KIB)
+            << "midway " << midway->resident_kib << " KiB, after " << after.resident_kib << " KiB";
+    }
     EXPECT_EQ(after.threads, midway->threads);
 
     cli.type("q");
