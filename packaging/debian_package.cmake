@@ -7,10 +7,10 @@ set(CPACK_PACKAGE_VERSION ${TALLIX_PACKAGE_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tallix maintainers <tallix@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "quiz-bowl buzzer console for USB buzzers")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Tallix runs a quiz-bowl game on one computer. Players ring in on Buzz! \
-receivers and twelve-button USB arcade encoders; the moderator uses a small \
-always-on-top window or the terminal. Lockout, Queue and Check modes, lamps in \
-the buzzers, a chime per unit and spoken player numbers.")
+"Tallix runs a quiz-bowl game on one computer. Players ring in on Buzz!
+receivers and twelve-button USB arcade encoders; the moderator uses a small
+always-on-top window or the terminal. Lockout, Queue and Check modes, lamps
+in the buzzers, a chime per unit and spoken player numbers.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -4,14 +4,7 @@
 # needs, and reloads udev from its maintainer scripts.
 source "$(dirname "$0")/packaging_test_lib.sh"
 
-require_tool dpkg-deb
-require_tool dpkg-shlibdeps
-require_tool fakeroot
-cpack --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-  fail "cpack failed: $(cat "$scratch/cpack.log")"
-packages=("$scratch"/out/tallix_*.deb)
-[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "expected one tallix_*.deb, found: ${packages[*]}"
-package=${packages[0]}
+build_package
 
 listed=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort)
 expected=$(printf 'usr/%s\n' "${INSTALLED_FILES[@]}" | sort)

@@ -38,3 +38,16 @@ INSTALLED_FILES=(
   share/icons/hicolor/scalable/apps/tallix.svg
   share/man/man1/tallix.1.gz
 )
+
+# Builds the Debian package from the build tree into $scratch/out and sets
+# $package to its path.
+build_package() {
+  require_tool dpkg-deb
+  require_tool dpkg-shlibdeps
+  require_tool fakeroot
+  cpack --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+    fail "cpack failed: $(cat "$scratch/cpack.log")"
+  local packages=("$scratch"/out/tallix_*.deb)
+  [ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "expected one tallix_*.deb, found: ${packages[*]}"
+  package=${packages[0]}
+}
