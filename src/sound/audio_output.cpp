@@ -3,40 +3,32 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "sound/chime.hpp"
-#include "sound/mixer_output.hpp"
 #include "sound/quiet_audio_libraries.hpp"
 
 namespace tallix {
 
 namespace {
 
-// Small enough that a buzz is heard within about 12 ms; left to SDL the
-// buffer can reach 46-85 ms.
-constexpr int BUFFER_SAMPLES = 512;
-
-// The mixer runs in the chimes' own format, so a stored buffer can be handed
-// to it as is; SDL converts to whatever the device wants.
-bool open_mixer(const char* device_name) {
-    return Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_F32SYS, 1, BUFFER_SAMPLES, device_name, 0) == 0;
+AudioOpenResult opened(std::string device, std::chrono::milliseconds close_after) {
+    return {std::make_unique<MixerOutput>(std::move(device), close_after), {}};
 }
-
-AudioOpenResult opened() { return {std::make_unique<MixerOutput>(), {}}; }
 
 }  // namespace
 
-AudioOpenResult open_audio_output() {
+AudioOpenResult open_audio_output(std::chrono::milliseconds close_after) {
     silence_audio_library_messages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {nullptr, SDL_GetError()};
 
-    if (open_mixer(nullptr)) return opened();
+    if (open_mixer({})) return opened({}, close_after);
     const std::string default_error = Mix_GetError();
 
     const int device_count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < device_count; ++i) {
         const char* name = SDL_GetAudioDeviceName(i, 0);
         // Copied because opening a device may renumber SDL's list.
-        if (name != nullptr && open_mixer(std::string(name).c_str())) return opened();
+        if (name == nullptr) continue;
+        std::string device(name);
+        if (open_mixer(device)) return opened(std::move(device), close_after);
     }
 
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

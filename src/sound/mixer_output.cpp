@@ -3,12 +3,18 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <limits>
+
+#include "sound/chime.hpp"
 
 namespace tallix {
 
 namespace {
 
+// Small enough that a buzz is heard within about 12 ms; left to SDL the
+// buffer can reach 46-85 ms.
+constexpr int BUFFER_SAMPLES = 512;
 // Enough that chimes of several units ringing together all play in full.
 constexpr int MIXER_CHANNELS = 16;
 constexpr int ANY_FREE_CHANNEL = -1;
@@ -16,23 +22,76 @@ constexpr int ALL_CHANNELS = -1;
 
 }  // namespace
 
+// The mixer runs in the chimes' own format, so a stored buffer can be handed
+// to it as is; SDL converts to whatever the device wants.
+bool open_mixer(const std::string& device) {
+    const char* name = device.empty() ? nullptr : device.c_str();
+    if (Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_F32SYS, 1, BUFFER_SAMPLES, name, 0) != 0) return false;
+    Mix_AllocateChannels(MIXER_CHANNELS);
+    return true;
+}
+
 void MixerOutput::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
-MixerOutput::MixerOutput() { Mix_AllocateChannels(MIXER_CHANNELS); }
+MixerOutput::MixerOutput(std::string device, std::chrono::milliseconds close_after)
+    : device_(std::move(device)), close_after_(close_after), silent_from_(Clock::now()) {
+    closer_ = std::thread([this] { close_when_silent(); });
+}
 
 MixerOutput::~MixerOutput() {
-    Mix_HaltChannel(ALL_CHANNELS);
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_one();
+    closer_.join();
+    if (open_) Mix_HaltChannel(ALL_CHANNELS);
     chimes_.clear();
-    Mix_CloseAudio();
+    if (open_) Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void MixerOutput::play(const SharedSamples& samples) {
     if (!samples || samples->empty()) return;
+    std::lock_guard lock(mutex_);
+    if (!open_ && !reopen()) return;
     if (Mix_Chunk* chunk = chunk_for(samples)) {
         // Returns -1 when every channel is busy: the new chime is dropped
         // rather than cutting off one that is playing.
-        Mix_PlayChannel(ANY_FREE_CHANNEL, chunk, 0);
+        if (Mix_PlayChannel(ANY_FREE_CHANNEL, chunk, 0) < 0) return;
+        const auto length = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(samples->size()) / SAMPLE_RATE));
+        silent_from_ = std::max(silent_from_, Clock::now() + length);
+        changed_.notify_one();
+    }
+}
+
+bool MixerOutput::is_open() const {
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+bool MixerOutput::reopen() {
+    open_ = open_mixer(device_);
+    if (open_) changed_.notify_one();
+    return open_;
+}
+
+void MixerOutput::close_when_silent() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (!open_) {
+            changed_.wait(lock);
+            continue;
+        }
+        const auto due = silent_from_ + close_after_;
+        if (Clock::now() < due) {
+            changed_.wait_until(lock, due);
+            continue;
+        }
+        Mix_HaltChannel(ALL_CHANNELS);
+        Mix_CloseAudio();
+        open_ = false;
     }
 }
 

@@ -1,7 +1,18 @@
 #pragma once
 // Plays chimes through SDL_mixer, which mixes them on SDL's audio thread.
+//
+// An open output keeps that thread waking once a buffer (86 times a second
+// at 512 samples), paused or not: on the development machines that alone is
+// 0.4-0.9 % of a core, and it keeps a sound server from suspending the
+// device. So the output is closed once it has been silent for a while and
+// opened again by the next chime, which then waits for the device to open.
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "game/services.hpp"
@@ -10,22 +21,35 @@ struct Mix_Chunk;
 
 namespace tallix {
 
+// Long enough that a game in progress (a buzz every half minute or so)
+// keeps the output open; an evening without one lets it close.
+inline constexpr auto SILENCE_BEFORE_CLOSE = std::chrono::seconds(30);
+
+// Opens the mixer at 44,100 Hz mono float with the chimes' buffer size on
+// the named output device (empty: the default one); false when it fails.
+bool open_mixer(const std::string& device);
+
 class MixerOutput final : public ChimePlayer {
 public:
-    // Takes over the mixer, already open at 44,100 Hz mono float, and the
+    // Takes over the mixer, already open with open_mixer(device), and the
     // reference to SDL's audio subsystem that opened it.
-    MixerOutput();
+    explicit MixerOutput(std::string device, std::chrono::milliseconds close_after = SILENCE_BEFORE_CLOSE);
     // Stops every sound, then closes the mixer and the audio subsystem.
     ~MixerOutput() override;
     MixerOutput(const MixerOutput&) = delete;
     MixerOutput& operator=(const MixerOutput&) = delete;
 
-    // Starts the buffer on a free mixer channel and returns at once. Without
-    // a free channel, or once the device is gone, the sound is dropped.
-    // Console thread only.
+    // Starts the buffer on a free mixer channel, opening the output again
+    // first if it was closed. Without a free channel, or when the device
+    // cannot be opened, the sound is dropped. Console thread only.
     void play(const SharedSamples& samples) override;
 
+    // Whether the device is open now.
+    bool is_open() const;
+
 private:
+    using Clock = std::chrono::steady_clock;
+
     struct ChunkFree {
         void operator()(Mix_Chunk* chunk) const;
     };
@@ -35,11 +59,25 @@ private:
         std::unique_ptr<Mix_Chunk, ChunkFree> chunk;
     };
 
+    bool reopen();
     Mix_Chunk* chunk_for(const SharedSamples& samples);
+    // The closing thread: waits (without waking) while the output is closed,
+    // closes it once it has been silent for `close_after_`.
+    void close_when_silent();
+
+    const std::string device_;
+    const std::chrono::milliseconds close_after_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = true;
+    bool stopping_ = false;
+    Clock::time_point silent_from_;  // when the last sound started ends
 
     // One chunk per distinct buffer, for the life of the output: the game
-    // stores each chime once and hands the same buffer at every buzz.
+    // stores each chime once and hands the same buffer at every buzz. A
+    // chunk only points at its samples, so it outlives closing the device.
     std::unordered_map<const Samples*, StoredChime> chimes_;
+    std::thread closer_;
 };
 
 }  // namespace tallix
