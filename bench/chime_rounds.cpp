@@ -25,6 +25,19 @@ constexpr int SPACING_MIN_MS = 400;
 constexpr int SPACING_MAX_MS = 520;
 constexpr auto MATCH_MARGIN = std::chrono::milliseconds(50);
 
+// The output closes when silent and opening it again starts the file afresh:
+// only the growth since the last fresh start before `from` belongs to the
+// file as it is now. A fresh start after `from` would leave chimes unseen.
+std::vector<Growth> since_last_fresh_start(const std::vector<Growth>& growth, Clock::time_point from) {
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < growth.size(); ++i) {
+        if (growth[i].size >= growth[i - 1].size) continue;
+        if (growth[i].time >= from) throw std::runtime_error("the audio output closed during the chime rounds");
+        start = i;
+    }
+    return {growth.begin() + static_cast<long>(start), growth.end()};
+}
+
 }  // namespace
 
 std::vector<ChimePress> run_chime_rounds(TallixProcess& tallix, const std::vector<simhid::UnitId>& units,
@@ -63,11 +76,12 @@ std::vector<ChimePress> run_chime_rounds(TallixProcess& tallix, const std::vecto
     return presses;
 }
 
-ChimeLatencies chime_latencies(const std::string& audio_file, const std::vector<Growth>& growth,
+ChimeLatencies chime_latencies(const std::string& audio_file, const std::vector<Growth>& all_growth,
                                const std::vector<ChimePress>& presses, std::size_t unit_count) {
     ChimeLatencies out;
     if (presses.empty()) return out;
     std::vector<float> output = read_float_samples(audio_file);
+    const std::vector<Growth> growth = since_last_fresh_start(all_growth, presses.front().pressed);
 
     // Only what was written from just before the first of these presses on:
     // earlier rounds rang chimes on top of one another until they clipped.

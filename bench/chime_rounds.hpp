@@ -28,9 +28,9 @@ struct ChimeLatencies {
     std::size_t chimes_found = 0;
 };
 
-// Reads the disk output after the program has ended. `growth` is how the
+// Reads the disk output after the program has ended. `all_growth` is how the
 // file grew while it ran; the chimes are the units' chimes by slot.
-ChimeLatencies chime_latencies(const std::string& audio_file, const std::vector<Growth>& growth,
+ChimeLatencies chime_latencies(const std::string& audio_file, const std::vector<Growth>& all_growth,
                                const std::vector<ChimePress>& presses, std::size_t unit_count);
 
 }  // namespace tallix::bench

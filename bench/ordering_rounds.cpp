@@ -33,9 +33,9 @@ std::uint64_t player_in(const std::string& line) {
 
 }  // namespace
 
-std::vector<OrderingResult> run_ordering_rounds(TallixProcess& tallix, const std::vector<simhid::UnitId>& units,
-                                                const std::vector<std::chrono::microseconds>& gaps,
-                                                std::size_t pairs, std::mt19937& random) {
+std::vector<OrderedPair> run_ordering_rounds(TallixProcess& tallix, const std::vector<simhid::UnitId>& units,
+                                             const std::vector<std::chrono::microseconds>& gaps, std::size_t pairs,
+                                             std::mt19937& random) {
     TimedTerminal& terminal = tallix.terminal();
     simhid::Client& hid = tallix.hid();
     std::vector<Pair> plan;
@@ -76,34 +76,37 @@ std::vector<OrderingResult> run_ordering_rounds(TallixProcess& tallix, const std
     for (simhid::UnitId unit : units) presses.push_back(press_times(hid, unit));
     std::vector<std::size_t> taken = presses_before;
 
-    std::vector<OrderingResult> results(gaps.size());
-    std::vector<std::vector<double>> actual(gaps.size());
+    std::vector<OrderedPair> results;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const Pair& pair = plan[i];
         const auto first_time = presses[pair.first_slot].at(taken[pair.first_slot]++);
         const auto second_time = presses[pair.second_slot].at(taken[pair.second_slot]++);
-        actual[pair.gap_index].push_back(std::chrono::duration<double, std::milli>(second_time - first_time).count());
-        OrderingResult& result = results[pair.gap_index];
-        ++result.pairs;
-        result.in_order += player_in(check_lines.at(lines_before + 2 * i)) == player_of(pair.first_slot, pair.handset);
-    }
-    for (std::size_t gap = 0; gap < gaps.size(); ++gap) {
-        results[gap].gap = gaps[gap];
-        std::sort(actual[gap].begin(), actual[gap].end());
-        if (actual[gap].empty()) continue;
-        results[gap].smallest_actual_ms = actual[gap].front();
-        results[gap].median_actual_ms = actual[gap][actual[gap].size() / 2];
+        results.push_back({std::chrono::duration<double, std::milli>(gaps[pair.gap_index]).count(),
+                           std::chrono::duration<double, std::milli>(second_time - first_time).count(),
+                           player_in(check_lines.at(lines_before + 2 * i)) == player_of(pair.first_slot, pair.handset)});
     }
     return results;
 }
 
-std::optional<std::chrono::microseconds> smallest_ordered_gap(const std::vector<OrderingResult>& results) {
-    std::vector<OrderingResult> by_gap = results;
-    std::sort(by_gap.begin(), by_gap.end(), [](const auto& a, const auto& b) { return a.gap > b.gap; });
-    std::optional<std::chrono::microseconds> smallest;
-    for (const OrderingResult& result : by_gap) {
-        if (result.pairs == 0 || result.in_order != result.pairs) break;
-        smallest = result.gap;
+std::vector<GapVerdict> judge_gaps(const std::vector<OrderedPair>& pairs, const std::vector<double>& gaps_ms) {
+    std::vector<GapVerdict> verdicts;
+    for (double gap : gaps_ms) {
+        GapVerdict verdict{gap, 0, 0};
+        for (const OrderedPair& pair : pairs) {
+            if (pair.actual_ms < gap) continue;
+            ++verdict.pairs;
+            verdict.in_order += pair.in_order;
+        }
+        verdicts.push_back(verdict);
+    }
+    return verdicts;
+}
+
+std::optional<double> smallest_ordered_gap(const std::vector<GapVerdict>& verdicts) {
+    std::optional<double> smallest;
+    for (const GapVerdict& verdict : verdicts) {
+        if (verdict.pairs == 0 || verdict.in_order != verdict.pairs) continue;
+        if (!smallest || verdict.gap_ms < *smallest) smallest = verdict.gap_ms;
     }
     return smallest;
 }

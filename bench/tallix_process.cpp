@@ -7,6 +7,11 @@ namespace tallix::bench {
 
 namespace {
 
+// The disk driver writes every 23 ms or so while the output is open.
+constexpr auto QUIET = std::chrono::milliseconds(250);
+// The program closes its output after 30 s of silence.
+constexpr auto OUTPUT_CLOSE_PATIENCE = std::chrono::seconds(45);
+
 std::vector<std::string> program_env(const Workspace& workspace, const std::string& socket,
                                      const std::string& audio_file, const std::string& display) {
     std::vector<std::string> env = simhid::preload_environment(socket);
@@ -29,6 +34,10 @@ Workspace::Workspace() {
 Workspace::~Workspace() {
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
+}
+
+bool wait_for_output_closed(const FileGrowth& growth) {
+    return growth.wait_until_quiet(QUIET, OUTPUT_CLOSE_PATIENCE);
 }
 
 TallixProcess::TallixProcess(const Workspace& workspace, const LaunchOptions& options)

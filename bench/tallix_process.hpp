@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "file_growth.hpp"
 #include "sim_hid/sim_hid_client.hpp"
 #include "timed_terminal.hpp"
 
@@ -50,5 +51,9 @@ private:
     std::unique_ptr<TimedTerminal> terminal_;
     std::unique_ptr<simhid::Client> hid_;
 };
+
+// Waits until the program has closed its audio output for want of sound
+// (the disk file stops growing); false if it is still open after 45 s.
+bool wait_for_output_closed(const FileGrowth& growth);
 
 }  // namespace tallix::bench

@@ -34,6 +34,8 @@ TerminalFigures run_terminal(const Workspace& workspace, const TerminalPlan& pla
     TimedTerminal& terminal = tallix.terminal();
     figures.startup_ms = startup_ms(tallix);
 
+    // Idle is after the audio output has closed for want of sound.
+    figures.output_closed_before_idle = wait_for_output_closed(growth);
     std::this_thread::sleep_for(SETTLE);
     figures.idle = cpu_share_over(terminal.pid(), plan.idle_window);
     const auto units = plug_buzz_units(tallix, UNIT_COUNT);

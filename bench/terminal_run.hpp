@@ -26,7 +26,8 @@ struct TerminalFigures {
     CpuShare idle;  // no unit attached
     CpuShare idle_four_units;
     LockoutLatencies lockout;
-    std::vector<OrderingResult> ordering;
+    std::vector<OrderedPair> ordering;
+    bool output_closed_before_idle = false;  // the audio output had gone quiet
     ChimeLatencies chime;
     long peak_rss_kb = 0;
 };

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "buzz_units.hpp"
+#include "file_growth.hpp"
 #include "private_display.hpp"
 #include "proc_stats.hpp"
 #include "queue_rounds.hpp"
@@ -25,11 +26,15 @@ WindowFigures run_window(const Workspace& workspace, const WindowPlan& plan, std
     WindowFigures figures;
     const PrivateDisplay display;
     // Queue mode: every press prints a line, so no key has to reach the window.
-    TallixProcess tallix(workspace, {"window", {"--queue"}, display.name()});
+    const LaunchOptions options{"window", {"--queue"}, display.name()};
+    const FileGrowth growth((workspace.dir() / (options.name + ".raw")).string());
+    TallixProcess tallix(workspace, options);
     TimedTerminal& terminal = tallix.terminal();
 
     std::this_thread::sleep_for(SETTLE);
     if (terminal.wait_exit(std::chrono::milliseconds(0))) throw std::runtime_error("the window did not open");
+    // Idle is after the audio output has closed for want of sound.
+    figures.output_closed_before_idle = wait_for_output_closed(growth);
     figures.idle = cpu_share_over(terminal.pid(), plan.idle_window);
 
     const auto units = plug_buzz_units(tallix, UNIT_COUNT);

@@ -19,6 +19,7 @@ struct WindowFigures {
     CpuShare idle;  // all of the program's threads; the X server is another process
     std::vector<double> press_to_status_ms;
     long peak_rss_kb = 0;
+    bool output_closed_before_idle = false;  // the audio output had gone quiet
 };
 
 WindowFigures run_window(const Workspace& workspace, const WindowPlan& plan, std::mt19937& random);
