@@ -3,8 +3,9 @@
 // per unit every millisecond, all units at once, each report a new press.
 //
 // Presses per run: TALLIX_STRESS_PRESSES, 100,000 by default; the sanitizer
-// trees set a smaller count in CMakeLists.txt because the program runs 3-10
-// times slower there and would fall far behind the injection.
+// trees set 50,000 in CMakeLists.txt because the program runs 3-10 times
+// slower there and falls behind the injection when other tests share the
+// cores.
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,18 @@
 #pragma once
 // Whether this build can judge a program's memory by its RSS.
 //
-// Under AddressSanitizer it cannot: freed blocks wait in a quarantine (up to
-// 256 MB) to catch late uses, and every block carries redzones, so a long
-// run's RSS grows with the sanitizer's bookkeeping. The plain tree measures
-// memory; the ASan tree runs the same presses for the errors it finds.
+// Under the sanitizers it cannot. AddressSanitizer holds freed blocks in a
+// quarantine (up to 256 MB) to catch late uses and gives every block
+// redzones; ThreadSanitizer keeps shadow memory several times the size of
+// every byte the program touches. Either way a long run's RSS grows with the
+// sanitizer's bookkeeping (several hundred bytes a press was measured, most
+// of it for the simulated layer's own growing records). The plain tree
+// measures memory; the sanitizer trees run the same presses for the errors
+// they find.
 
 namespace tallix::testing {
 
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool RSS_TELLS_LEAKS = false;
 #else
 inline constexpr bool RSS_TELLS_LEAKS = true;
