@@ -13,6 +13,7 @@ namespace {
 constexpr auto PATIENCE = std::chrono::seconds(10);
 constexpr const char* BUZZED = "buzzed in!";
 constexpr const char* READY = "READY — waiting for a buzz...";
+constexpr auto LAST_LAMP_WAIT = std::chrono::milliseconds(100);
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -69,6 +70,8 @@ LockoutLatencies run_lockout_rounds(TallixProcess& tallix, const std::vector<sim
         played.push_back({slot, typed});
     }
 
+    // The last reset's lamp write comes up to a read time-out after its line.
+    std::this_thread::sleep_for(LAST_LAMP_WAIT);
     LockoutLatencies out;
     std::vector<std::vector<Clock::time_point>> presses;
     std::vector<std::vector<simhid::TimedReport>> writes;
