@@ -6,6 +6,8 @@
 #include <csignal>
 #include <optional>
 
+#include "sound/executable_search.hpp"
+
 extern char** environ;
 
 namespace tallix {
@@ -47,21 +49,23 @@ private:
 };
 
 // glibc reports a failed exec as the spawn's result and collects that child
-// itself, so a missing program costs no zombie.
-std::optional<pid_t> spawn_with_one_argument(const char* program, const std::string& argument) {
+// itself, so a program that cannot start costs no zombie.
+std::optional<pid_t> spawn_with_one_argument(const std::string& program, const std::string& argument) {
     const SpawnAttributes attributes;
-    // posix_spawnp's argv is not const-qualified but is never written.
-    char* const argv[] = {const_cast<char*>(program), const_cast<char*>(argument.c_str()), nullptr};
+    // posix_spawn's argv is not const-qualified but is never written.
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, attributes.get(), argv, environ) != 0) return std::nullopt;
+    if (posix_spawn(&child, program.c_str(), nullptr, attributes.get(), argv, environ) != 0) return std::nullopt;
     return child;
 }
 
 }  // namespace
 
 void SpeechCommand::speak(const std::string& text) {
-    for (const char* program : SPEECH_PROGRAMS) {
-        if (const auto child = spawn_with_one_argument(program, text)) {
+    for (const char* name : SPEECH_PROGRAMS) {
+        const auto program = find_on_path(name);
+        if (!program) continue;
+        if (const auto child = spawn_with_one_argument(*program, text)) {
             reaper_.adopt(*child);
             return;
         }
