@@ -1,7 +1,9 @@
 #include "sound/speech.hpp"
 
 #include <spawn.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <optional>
@@ -48,6 +50,23 @@ private:
     bool valid_ = false;
 };
 
+// Speech is the one piece of work the program starts that can wait. Every
+// press's speech program would otherwise compete, at the console's own
+// priority, with the reader and console threads judging the next press (on
+// two cores even /bin/true as a stand-in pushed their p99 from 0.3 ms to
+// 2-3 ms); ten steps lower it gives way to them at once and still runs at
+// once on a core nobody else needs.
+constexpr int SPEECH_NICENESS_STEP = 10;
+constexpr int LOWEST_PRIORITY_NICENESS = 19;
+
+void lower_priority(pid_t child) {
+    // The console's own niceness (per thread on Linux), so the step is relative.
+    const int console = getpriority(PRIO_PROCESS, 0);
+    // Failure leaves the speech at the console's priority, which still works.
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(child),
+                      std::min(console + SPEECH_NICENESS_STEP, LOWEST_PRIORITY_NICENESS));
+}
+
 // glibc reports a failed exec as the spawn's result and collects that child
 // itself, so a program that cannot start costs no zombie.
 std::optional<pid_t> spawn_with_one_argument(const std::string& program, const std::string& argument) {
@@ -66,6 +85,7 @@ void SpeechCommand::speak(const std::string& text) {
         const auto program = find_on_path(name);
         if (!program) continue;
         if (const auto child = spawn_with_one_argument(*program, text)) {
+            lower_priority(*child);
             reaper_.adopt(*child);
             return;
         }

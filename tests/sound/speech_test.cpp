@@ -1,6 +1,7 @@
 #include "sound/speech.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -84,6 +85,20 @@ INSTANTIATE_TEST_SUITE_P(, SpeechProgramChoice,
 
 // Nobody waits for speech, so each call starts its own process at once and
 // they may overlap; all of them are collected when they end.
+// The speech program gives way to the threads that judge presses.
+TEST_F(SpeechTest, SpeechRunsTenNicenessStepsBelowTheConsole) {
+    const auto script = bin_ / "say";
+    // The pause lets the parent lower the priority just after the start.
+    std::ofstream(script) << "#!/bin/sh\n/bin/sleep 0.2\n/usr/bin/cut -d' ' -f19 /proc/$$/stat >> '"
+                          << record_.string() << "'\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const int console = getpriority(PRIO_PROCESS, 0);
+
+    SpeechCommand speech;
+    speech.speak("1 Player");
+    EXPECT_EQ(recorded_after_children_end(), std::vector<std::string>{std::to_string(std::min(console + 10, 19))});
+}
+
 TEST_F(SpeechTest, EachTextGetsItsOwnProcessAndNoneIsLeftBehind) {
     install("say");
     SpeechCommand speech;
