@@ -13,7 +13,6 @@ namespace {
 constexpr auto PATIENCE = std::chrono::seconds(10);
 constexpr const char* BUZZED = "buzzed in!";
 constexpr const char* READY = "READY — waiting for a buzz...";
-constexpr auto LAST_LAMP_WAIT = std::chrono::milliseconds(100);
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -57,21 +56,32 @@ LockoutLatencies run_lockout_rounds(TallixProcess& tallix, const std::vector<sim
     std::vector<std::size_t> presses_before;
     for (simhid::UnitId unit : units) presses_before.push_back(press_times(hid, unit).size());
 
+    std::vector<std::size_t> lamp_writes;
+    for (simhid::UnitId unit : units) lamp_writes.push_back(hid.lamp_writes(unit).size());
+    // Each change lights or darkens the winner's unit only. Waiting for its
+    // lamp write before the next report keeps that report from waking the
+    // reader early: a real press lasts far longer than a read time-out.
+    auto wait_for_lamps = [&](std::size_t slot) {
+        if (!hid.wait_for_lamp_writes(units[slot], ++lamp_writes[slot], PATIENCE)) {
+            throw std::runtime_error("no lamp write");
+        }
+    };
+
     std::vector<Round> played;
     for (std::size_t round = 0; round < rounds; ++round) {
         const std::size_t slot = round % units.size();
         pause_a_little(random);
         press_red(hid, units[slot], (round / units.size()) % 4);
         if (!terminal.wait_line(BUZZED, buzzed_before + round + 1, PATIENCE)) throw std::runtime_error("no buzz line");
+        wait_for_lamps(slot);
         release_all(hid, units[slot]);
         pause_a_little(random);
         const auto typed = terminal.type(" ");
         if (!terminal.wait_line(READY, ready_before + round + 1, PATIENCE)) throw std::runtime_error("no reset line");
+        wait_for_lamps(slot);
         played.push_back({slot, typed});
     }
 
-    // The last reset's lamp write comes up to a read time-out after its line.
-    std::this_thread::sleep_for(LAST_LAMP_WAIT);
     LockoutLatencies out;
     std::vector<std::vector<Clock::time_point>> presses;
     std::vector<std::vector<simhid::TimedReport>> writes;
