@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "sound/chime.hpp"
 
@@ -35,7 +36,7 @@ void MixerOutput::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(
 
 MixerOutput::MixerOutput(std::string device, std::chrono::milliseconds close_after)
     : device_(std::move(device)), close_after_(close_after), silent_from_(Clock::now()) {
-    closer_ = std::thread([this] { close_when_silent(); });
+    keeper_ = std::thread([this] { keep_device(); });
 }
 
 MixerOutput::~MixerOutput() {
@@ -44,55 +45,81 @@ MixerOutput::~MixerOutput() {
         stopping_ = true;
     }
     changed_.notify_one();
-    closer_.join();
-    if (open_) Mix_HaltChannel(ALL_CHANNELS);
+    keeper_.join();
+    // The keeper has finished any opening or closing it had started.
+    const bool open = device_state_ == Device::Open;
+    if (open) Mix_HaltChannel(ALL_CHANNELS);
     chimes_.clear();
-    if (open_) Mix_CloseAudio();
+    if (open) Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void MixerOutput::play(const SharedSamples& samples) {
     if (!samples || samples->empty()) return;
     std::lock_guard lock(mutex_);
-    if (!open_ && !reopen()) return;
-    if (Mix_Chunk* chunk = chunk_for(samples)) {
-        // Returns -1 when every channel is busy: the new chime is dropped
-        // rather than cutting off one that is playing.
-        if (Mix_PlayChannel(ANY_FREE_CHANNEL, chunk, 0) < 0) return;
-        const auto length = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(static_cast<double>(samples->size()) / SAMPLE_RATE));
-        silent_from_ = std::max(silent_from_, Clock::now() + length);
-        changed_.notify_one();
+    if (device_state_ == Device::Open) {
+        start(samples);
+        return;
     }
+    waiting_.push_back(samples);
+    changed_.notify_one();
 }
 
 bool MixerOutput::is_open() const {
     std::lock_guard lock(mutex_);
-    return open_;
+    return device_state_ == Device::Open;
 }
 
-bool MixerOutput::reopen() {
-    open_ = open_mixer(device_);
-    if (open_) changed_.notify_one();
-    return open_;
+void MixerOutput::start(const SharedSamples& samples) {
+    Mix_Chunk* chunk = chunk_for(samples);
+    // Returns -1 when every channel is busy: the new chime is dropped rather
+    // than cutting off one that is playing.
+    if (chunk == nullptr || Mix_PlayChannel(ANY_FREE_CHANNEL, chunk, 0) < 0) return;
+    const auto length = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(samples->size()) / SAMPLE_RATE));
+    silent_from_ = std::max(silent_from_, Clock::now() + length);
+    changed_.notify_one();
 }
 
-void MixerOutput::close_when_silent() {
+void MixerOutput::keep_device() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        if (!open_) {
+        if (device_state_ == Device::Closed && !waiting_.empty()) {
+            open_for_waiting(lock);
+        } else if (device_state_ == Device::Open && Clock::now() >= silent_from_ + close_after_) {
+            close_silent(lock);
+        } else if (device_state_ == Device::Open) {
+            changed_.wait_until(lock, silent_from_ + close_after_);
+        } else {
             changed_.wait(lock);
-            continue;
         }
-        const auto due = silent_from_ + close_after_;
-        if (Clock::now() < due) {
-            changed_.wait_until(lock, due);
-            continue;
-        }
-        Mix_HaltChannel(ALL_CHANNELS);
-        Mix_CloseAudio();
-        open_ = false;
     }
+}
+
+// Opening a device can take tens of milliseconds (a sound server, a USB
+// headset waking up): it happens without the lock, while play() keeps
+// handing chimes over to be started once the device is there.
+void MixerOutput::open_for_waiting(std::unique_lock<std::mutex>& lock) {
+    device_state_ = Device::Opening;
+    lock.unlock();
+    const bool opened = open_mixer(device_);
+    lock.lock();
+    device_state_ = opened ? Device::Open : Device::Closed;
+    const std::vector<SharedSamples> waiting = std::exchange(waiting_, {});
+    if (!opened) return;
+    silent_from_ = Clock::now();
+    for (const SharedSamples& samples : waiting) start(samples);
+}
+
+// Closing waits for SDL's audio thread to end; chimes handed over meanwhile
+// wait for the next opening.
+void MixerOutput::close_silent(std::unique_lock<std::mutex>& lock) {
+    device_state_ = Device::Closing;
+    lock.unlock();
+    Mix_HaltChannel(ALL_CHANNELS);
+    Mix_CloseAudio();
+    lock.lock();
+    device_state_ = Device::Closed;
 }
 
 Mix_Chunk* MixerOutput::chunk_for(const SharedSamples& samples) {

@@ -5,7 +5,9 @@
 // at 512 samples), paused or not: on the development machines that alone is
 // 0.4-0.9 % of a core, and it keeps a sound server from suspending the
 // device. So the output is closed once it has been silent for a while and
-// opened again by the next chime, which then waits for the device to open.
+// opened again by the next chime. Opening and closing happen on a keeper
+// thread of the output's own: the console thread only hands chimes over and
+// never waits for the device.
 
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "game/services.hpp"
 
@@ -39,9 +42,10 @@ public:
     MixerOutput(const MixerOutput&) = delete;
     MixerOutput& operator=(const MixerOutput&) = delete;
 
-    // Starts the buffer on a free mixer channel, opening the output again
-    // first if it was closed. Without a free channel, or when the device
-    // cannot be opened, the sound is dropped. Console thread only.
+    // Starts the buffer on a free mixer channel, or, while the output is
+    // closed, has the keeper thread open it and start the buffer then.
+    // Without a free channel, or when the device cannot be opened, the sound
+    // is dropped. Returns at once. Console thread only.
     void play(const SharedSamples& samples) override;
 
     // Whether the device is open now.
@@ -59,25 +63,31 @@ private:
         std::unique_ptr<Mix_Chunk, ChunkFree> chunk;
     };
 
-    bool reopen();
+    enum class Device { Closed, Opening, Open, Closing };
+
+    // Both need the lock held.
+    void start(const SharedSamples& samples);
     Mix_Chunk* chunk_for(const SharedSamples& samples);
-    // The closing thread: waits (without waking) while the output is closed,
-    // closes it once it has been silent for `close_after_`.
-    void close_when_silent();
+    // The keeper thread: opens the device for waiting chimes, closes it once
+    // it has been silent for `close_after_`, and otherwise sleeps.
+    void keep_device();
+    void open_for_waiting(std::unique_lock<std::mutex>& lock);
+    void close_silent(std::unique_lock<std::mutex>& lock);
 
     const std::string device_;
     const std::chrono::milliseconds close_after_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    bool open_ = true;
+    Device device_state_ = Device::Open;
     bool stopping_ = false;
     Clock::time_point silent_from_;  // when the last sound started ends
+    std::vector<SharedSamples> waiting_;  // chimes handed over while the device was not open
 
     // One chunk per distinct buffer, for the life of the output: the game
     // stores each chime once and hands the same buffer at every buzz. A
     // chunk only points at its samples, so it outlives closing the device.
     std::unordered_map<const Samples*, StoredChime> chimes_;
-    std::thread closer_;
+    std::thread keeper_;
 };
 
 }  // namespace tallix

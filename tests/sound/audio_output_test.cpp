@@ -149,15 +149,17 @@ TEST_F(DiskAudioOutput, FullMixerDropsTheNewSoundAndLetsEveryPlayingOneFinish) {
     EXPECT_EQ(*std::max_element(output.begin(), output.end()), MIXER_CHANNELS * LEVEL);
 }
 
-// Waits until the output has closed itself; false after ten seconds.
-bool closes(const MixerOutput& mixer) {
+// Waits until the output is open (or closed); false after ten seconds.
+bool becomes_open(const MixerOutput& mixer, bool open) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (mixer.is_open()) {
+    while (mixer.is_open() != open) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
+
+bool closes(const MixerOutput& mixer) { return becomes_open(mixer, false); }
 
 // A silent output closes, so SDL's audio thread stops waking the machine;
 // the next chime opens it again and plays in full before it closes again.
@@ -169,8 +171,10 @@ TEST_F(DiskAudioOutput, SilentOutputClosesAndTheNextChimeOpensItAgain) {
     ASSERT_TRUE(closes(mixer));
 
     const SharedSamples chime = unit_chime(1);
+    // The console thread only hands the chime over; the device opens
+    // behind it.
     audio.output->play(chime);
-    EXPECT_TRUE(mixer.is_open());
+    EXPECT_TRUE(becomes_open(mixer, true));
     ASSERT_TRUE(closes(mixer));
     // Reopening starts the file afresh. The device's first buffer may be
     // mixed before the chime reaches the mixer; the second holds its start.
