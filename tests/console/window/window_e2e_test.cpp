@@ -95,7 +95,12 @@ TEST(WindowEndToEnd, BuzzShowsThePlayerSpaceResetsClosingTurnsTheLampsOff) {
     EXPECT_TRUE(shows_title_in(x, *window, PLAYER_2_BLUE));
     EXPECT_TRUE(writes_once(hid, unit, false));
 
-    EXPECT_EQ(testing::run_tool({"xdotool", "windowactivate", "--sync", *window}, x.display()).status, 0);
+    // The window manager may take its time under a slow (sanitized) build.
+    bool activated = false;
+    for (int attempt = 0; attempt < 3 && !activated; ++attempt) {
+        activated = testing::run_tool({"xdotool", "windowactivate", "--sync", *window}, x.display()).status == 0;
+    }
+    EXPECT_TRUE(activated);
     EXPECT_EQ(testing::run_tool({"xdotool", "key", "--window", *window, "space"}, x.display()).status, 0);
     EXPECT_TRUE(tallix.wait_for("READY — waiting for a buzz...", WAIT)) << tallix.output();
     EXPECT_TRUE(shows_title_in(x, *window, READY_GREEN));

@@ -91,8 +91,18 @@ ToolResult run_tool(const std::vector<std::string>& argv, const std::string& dis
     ToolResult result;
     if (pid > 0) {
         result.out = read_all(out[0], 30s);
+        // A tool that hangs (xdotool --sync waiting for an event that never
+        // comes) is stopped, so the test fails instead of hanging.
         int status = 0;
-        waitpid(pid, &status, 0);
+        const auto grace = std::chrono::steady_clock::now() + 1s;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= grace) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
         if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     }
     close(out[0]);
