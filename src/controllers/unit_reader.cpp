@@ -30,13 +30,16 @@ void run_unit_reader(UnitReaderArgs args) {
     write_lamps(device, args.kind, ALL_DARK);
 
     std::uint32_t previous = 0;
+    int follow_ups = 0;
     std::array<std::uint8_t, READ_BUFFER_SIZE> buffer{};
     for (;;) {
         // A lamp queue whose sender is gone just stays empty; only the device
         // or the event queue ends the reader.
         while (auto lamps = args.lamps.try_recv().value) write_lamps(device, args.kind, *lamps);
 
-        const int count = hid_read_timeout(device, buffer.data(), buffer.size(), READ_TIMEOUT_MS);
+        const int timeout = follow_ups > 0 ? FOLLOW_UP_READ_MS : READ_TIMEOUT_MS;
+        if (follow_ups > 0) --follow_ups;
+        const int count = hid_read_timeout(device, buffer.data(), buffer.size(), timeout);
         if (count < 0) {
             args.events.send(event::Detached{args.slot, std::move(args.path)});
             return;
@@ -49,6 +52,7 @@ void run_unit_reader(UnitReaderArgs args) {
         for (const Press& press : decoded->presses) {
             if (!args.events.send(press_event(press, args.slot))) return;
         }
+        if (!decoded->presses.empty()) follow_ups = FOLLOW_UP_READS;
         previous = decoded->mask;
     }
 }
