@@ -66,7 +66,9 @@ void add_latency_rows(const Figures& f, std::vector<Row>& rows) {
                     handled.count > 0 && handled.p99 < 2.0});
 
     const LockoutLatencies& lockout = f.terminal.lockout;
-    const Summary lamp = summarise(lockout.change_to_lamp_ms);
+    std::vector<double> changes = lockout.press_to_lamp_ms;
+    changes.insert(changes.end(), lockout.reset_to_lamp_ms.begin(), lockout.reset_to_lamp_ms.end());
+    const Summary lamp = summarise(changes);
     rows.push_back({"state change → lamp report written, p50 / p99 / max",
                     latencies(lamp) + (lockout.missing_lamps ? fmt::format(", {} missing", lockout.missing_lamps) : ""),
                     "p99 < 5 ms", lamp.count > 0 && lamp.p99 < 5.0 && lockout.missing_lamps == 0});
@@ -123,6 +125,8 @@ void print_details(std::ostream& out, const Figures& f, const std::string& load_
     for (const GapVerdict& v : f.ordering) {
         out << fmt::format("  ≥ {:.2f} ms: {}/{} in order\n", v.gap_ms, v.in_order, v.pairs);
     }
+    out << "\nLamp report written, p50 / p99 / max: after a press " << latencies(summarise(f.terminal.lockout.press_to_lamp_ms))
+        << "; after Space " << latencies(summarise(f.terminal.lockout.reset_to_lamp_ms)) << "\n";
     out << "\nIdle CPU by thread name (percent of one core):\n";
     auto print_idle = [&](const std::string& run, const CpuShare& share) {
         out << fmt::format("  {}: {:.3f} %", run, share.percent);

@@ -33,7 +33,7 @@ struct Round {
 // The first lamp write on the unit at or after `from` that shows `lit`: an
 // earlier change's write may still come after `from`.
 void add_lamp_latency(const std::vector<simhid::TimedReport>& writes, Clock::time_point from, bool lit,
-                      LockoutLatencies& out) {
+                      std::vector<double>& latencies, LockoutLatencies& out) {
     const auto next = std::find_if(writes.begin(), writes.end(), [&](const auto& write) {
         const bool shows_lit = std::any_of(write.bytes.begin(), write.bytes.end(), [](auto byte) { return byte != 0; });
         return write.time >= from && shows_lit == lit;
@@ -42,7 +42,7 @@ void add_lamp_latency(const std::vector<simhid::TimedReport>& writes, Clock::tim
         ++out.missing_lamps;
         return;
     }
-    out.change_to_lamp_ms.push_back(ms_between(from, next->time));
+    latencies.push_back(ms_between(from, next->time));
 }
 
 }  // namespace
@@ -94,8 +94,8 @@ LockoutLatencies run_lockout_rounds(TallixProcess& tallix, const std::vector<sim
         const std::size_t slot = played[round].slot;
         const Clock::time_point pressed = presses[slot].at(taken[slot]++);
         out.press_to_status_ms.push_back(ms_between(pressed, *terminal.wait_line(BUZZED, buzzed_before + round + 1, {})));
-        add_lamp_latency(writes[slot], pressed, true, out);
-        add_lamp_latency(writes[slot], played[round].reset_typed, false, out);
+        add_lamp_latency(writes[slot], pressed, true, out.press_to_lamp_ms, out);
+        add_lamp_latency(writes[slot], played[round].reset_typed, false, out.reset_to_lamp_ms, out);
     }
     return out;
 }

@@ -12,7 +12,8 @@ namespace tallix::bench {
 
 struct LockoutLatencies {
     std::vector<double> press_to_status_ms;  // report available → "buzzed in!" line read
-    std::vector<double> change_to_lamp_ms;   // report available or Space typed → lamp report written
+    std::vector<double> press_to_lamp_ms;    // report available → lamp report written
+    std::vector<double> reset_to_lamp_ms;    // Space typed → lamp report written
     std::size_t missing_lamps = 0;           // state changes whose lamp write never came
 };
 
