@@ -83,8 +83,6 @@ INSTANTIATE_TEST_SUITE_P(, SpeechProgramChoice,
                                            FallbackCase{"then_espeak_ng", {"espeak-ng"}, "espeak-ng"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Nobody waits for speech, so each call starts its own process at once and
-// they may overlap; all of them are collected when they end.
 // The speech program gives way to the threads that judge presses.
 TEST_F(SpeechTest, SpeechRunsTenNicenessStepsBelowTheConsole) {
     const auto script = bin_ / "say";
@@ -99,6 +97,8 @@ TEST_F(SpeechTest, SpeechRunsTenNicenessStepsBelowTheConsole) {
     EXPECT_EQ(recorded_after_children_end(), std::vector<std::string>{std::to_string(std::min(console + 10, 19))});
 }
 
+// Nobody waits for speech, so each call starts its own process at once and
+// they may overlap; all of them are collected when they end.
 TEST_F(SpeechTest, EachTextGetsItsOwnProcessAndNoneIsLeftBehind) {
     install("say");
     SpeechCommand speech;
