@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include "support/exec_child.hpp"
 
 namespace tallix::bench {
 
@@ -18,12 +19,7 @@ TimedTerminal::TimedTerminal(const std::vector<std::string>& argv, const std::ve
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
-        for (const auto& entry : env) putenv(const_cast<char*>(entry.c_str()));
-        std::vector<char*> args;
-        for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        testing::exec_child(argv, env);
     }
     reader_ = std::jthread([this] { read_until_closed(); });
 }
