@@ -49,6 +49,14 @@ bool shows_title_in(const XSession& x, const std::string& window, Rgb colour) {
     return false;
 }
 
+// For a failure message: what the program printed and how it ended, if it
+// has (it is given a moment to).
+std::string ending_of(PtyProcess& tallix) {
+    const auto status = tallix.wait_exit(2s);
+    return "status " + (status ? std::to_string(*status) : std::string("(still running)")) + ", output:\n" +
+           tallix.output();
+}
+
 void press_red(simhid::Client& hid, simhid::UnitId unit, std::size_t handset) {
     hid.send_report(unit, simhid::buzz_report(simhid::buzz_red(handset)));
     hid.send_report(unit, simhid::buzz_report());
@@ -87,12 +95,12 @@ TEST(WindowEndToEnd, BuzzShowsThePlayerSpaceResetsClosingTurnsTheLampsOff) {
     ASSERT_TRUE(hid.wait_for_open(unit, WAIT));
 
     const auto window = x.find_window("Tallix", WAIT);
-    ASSERT_TRUE(window) << tallix.output();
-    EXPECT_TRUE(shows_title_in(x, *window, READY_GREEN));
+    ASSERT_TRUE(window) << ending_of(tallix);
+    EXPECT_TRUE(shows_title_in(x, *window, READY_GREEN)) << tallix.output();
 
     press_red(hid, unit, 1);
     EXPECT_TRUE(tallix.wait_for(">>> PLAYER 2 buzzed in! <<<", WAIT)) << tallix.output();
-    EXPECT_TRUE(shows_title_in(x, *window, PLAYER_2_BLUE));
+    EXPECT_TRUE(shows_title_in(x, *window, PLAYER_2_BLUE)) << tallix.output();
     EXPECT_TRUE(writes_once(hid, unit, false));
 
     // The window manager may take its time under a slow (sanitized) build.
@@ -103,7 +111,7 @@ TEST(WindowEndToEnd, BuzzShowsThePlayerSpaceResetsClosingTurnsTheLampsOff) {
     EXPECT_TRUE(activated);
     EXPECT_EQ(testing::run_tool({"xdotool", "key", "--window", *window, "space"}, x.display()).status, 0);
     EXPECT_TRUE(tallix.wait_for("READY — waiting for a buzz...", WAIT)) << tallix.output();
-    EXPECT_TRUE(shows_title_in(x, *window, READY_GREEN));
+    EXPECT_TRUE(shows_title_in(x, *window, READY_GREEN)) << tallix.output();
     const auto writes_before_close = writes_once(hid, unit, true);
     ASSERT_TRUE(writes_before_close);
 
@@ -121,7 +129,7 @@ TEST(WindowEndToEnd, TerminationSignalClosesTheWindowOnce) {
     if (!x.available()) GTEST_SKIP() << "Xvfb could not start";
     PtyProcess tallix({TALLIX_BINARY}, window_env(testing::control_socket_path(), "", x.display()));
     const auto window = x.find_window("Tallix", WAIT);
-    ASSERT_TRUE(window) << tallix.output();
+    ASSERT_TRUE(window) << ending_of(tallix);
     tallix.signal(SIGTERM);
     EXPECT_EQ(tallix.wait_exit(WAIT), 0) << tallix.output();
     EXPECT_EQ(testing::count_of(tallix.output(), "Goodbye!"), 1u) << tallix.output();

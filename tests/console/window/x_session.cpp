@@ -121,8 +121,11 @@ XSession::XSession(bool with_window_manager) {
     int number[2];
     if (pipe(number) != 0) return;
     // -displayfd: the server takes the first free display and writes its number.
+    // -noreset: by default the server resets whenever its last client leaves,
+    // and a client that connects during the reset (the program, right after
+    // a probe of SDL's or an X tool has left) is refused.
     server_ = spawn({"Xvfb", "-displayfd", std::to_string(number[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                     "tcp"},
+                     "tcp", "-noreset"},
                     environment_with_display(""), -1, number[0], false);
     close(number[1]);
     const std::string written = server_ > 0 ? read_all(number[0], 20s, true) : "";

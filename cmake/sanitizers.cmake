@@ -1,0 +1,43 @@
+# Sanitizer builds: TALLIX_SANITIZE is "address" (AddressSanitizer with
+# UndefinedBehaviorSanitizer) or "thread".
+
+set(TALLIX_SANITIZE "" CACHE STRING "Sanitizer build: address or thread")
+
+if(TALLIX_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(TALLIX_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# Every executable under `directory`, its subdirectories included.
+function(tallix_executables_in directory result)
+  set(found "")
+  get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    tallix_executables_in("${subdirectory}" nested)
+    list(APPEND found ${nested})
+  endforeach()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# Called once every target exists: the suppressions are a function the
+# ThreadSanitizer runtime looks up in the executable itself, so each one,
+# the program and every test binary that starts it or a window, carries them.
+function(tallix_add_sanitizer_defaults)
+  if(NOT TALLIX_SANITIZE STREQUAL "thread")
+    return()
+  endif()
+  tallix_executables_in("${CMAKE_SOURCE_DIR}" executables)
+  foreach(executable IN LISTS executables)
+    target_sources(${executable} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/tsan_default_suppressions.cpp")
+  endforeach()
+endfunction()
