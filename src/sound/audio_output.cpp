@@ -1,34 +1,24 @@
 #include "sound/audio_output.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "sound/quiet_audio_libraries.hpp"
 
 namespace tallix {
 
-namespace {
-
-AudioOpenResult opened(std::string device, std::chrono::milliseconds close_after) {
-    return {std::make_unique<MixerOutput>(std::move(device), close_after), {}};
-}
-
-}  // namespace
-
 AudioOpenResult open_audio_output(std::chrono::milliseconds close_after) {
     silence_audio_library_messages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {nullptr, SDL_GetError()};
 
-    if (open_mixer({})) return opened({}, close_after);
-    const std::string default_error = Mix_GetError();
+    if (auto output = MixerOutput::open({}, close_after)) return {std::move(output), {}};
+    const std::string default_error = SDL_GetError();
 
     const int device_count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < device_count; ++i) {
         const char* name = SDL_GetAudioDeviceName(i, 0);
-        // Copied because opening a device may renumber SDL's list.
+        // Copied into the output before opening, which may renumber SDL's list.
         if (name == nullptr) continue;
-        std::string device(name);
-        if (open_mixer(device)) return opened(std::move(device), close_after);
+        if (auto output = MixerOutput::open(name, close_after)) return {std::move(output), {}};
     }
 
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

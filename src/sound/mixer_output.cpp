@@ -1,10 +1,8 @@
 #include "sound/mixer_output.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "sound/chime.hpp"
@@ -15,27 +13,49 @@ namespace {
 
 // Small enough that a buzz is heard within about 12 ms; left to SDL the
 // buffer can reach 46-85 ms.
-constexpr int BUFFER_SAMPLES = 512;
-// Enough that chimes of several units ringing together all play in full.
-constexpr int MIXER_CHANNELS = 16;
-constexpr int ANY_FREE_CHANNEL = -1;
-constexpr int ALL_CHANNELS = -1;
+constexpr Uint16 BUFFER_SAMPLES = 512;
+
+// SDL's audio thread, once a buffer, with the device's lock held.
+void fill_buffer(void* voices, Uint8* stream, int length) {
+    auto* samples = reinterpret_cast<float*>(stream);
+    static_cast<VoiceMixer*>(voices)->mix_into(
+        std::span<float>(samples, static_cast<std::size_t>(length) / sizeof(float)));
+}
+
+// The output runs in the chimes' own format, so a stored buffer is mixed as
+// it is; with no changes allowed, SDL converts to whatever the device wants.
+// 0 when the device cannot be opened.
+SDL_AudioDeviceID open_device(const std::string& device, VoiceMixer& voices) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = SAMPLE_RATE;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 1;
+    wanted.samples = BUFFER_SAMPLES;
+    wanted.callback = fill_buffer;
+    wanted.userdata = &voices;
+    SDL_AudioSpec obtained{};
+    const char* name = device.empty() ? nullptr : device.c_str();
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
+    if (id != 0) SDL_PauseAudioDevice(id, 0);
+    return id;
+}
 
 }  // namespace
 
-// The mixer runs in the chimes' own format, so a stored buffer can be handed
-// to it as is; SDL converts to whatever the device wants.
-bool open_mixer(const std::string& device) {
-    const char* name = device.empty() ? nullptr : device.c_str();
-    if (Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_F32SYS, 1, BUFFER_SAMPLES, name, 0) != 0) return false;
-    Mix_AllocateChannels(MIXER_CHANNELS);
-    return true;
+std::unique_ptr<MixerOutput> MixerOutput::open(std::string device, std::chrono::milliseconds close_after) {
+    auto voices = std::make_unique<VoiceMixer>();
+    const SDL_AudioDeviceID id = open_device(device, *voices);
+    if (id == 0) return nullptr;
+    return std::unique_ptr<MixerOutput>(new MixerOutput(std::move(device), std::move(voices), id, close_after));
 }
 
-void MixerOutput::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-
-MixerOutput::MixerOutput(std::string device, std::chrono::milliseconds close_after)
-    : device_(std::move(device)), close_after_(close_after), silent_from_(Clock::now()) {
+MixerOutput::MixerOutput(std::string device, std::unique_ptr<VoiceMixer> voices, DeviceId id,
+                         std::chrono::milliseconds close_after)
+    : device_(std::move(device)),
+      close_after_(close_after),
+      silent_from_(Clock::now()),
+      voices_(std::move(voices)),
+      device_id_(id) {
     keeper_ = std::thread([this] { keep_device(); });
 }
 
@@ -47,10 +67,7 @@ MixerOutput::~MixerOutput() {
     changed_.notify_one();
     keeper_.join();
     // The keeper has finished any opening or closing it had started.
-    const bool open = device_state_ == Device::Open;
-    if (open) Mix_HaltChannel(ALL_CHANNELS);
-    chimes_.clear();
-    if (open) Mix_CloseAudio();
+    if (device_state_ == Device::Open) SDL_CloseAudioDevice(device_id_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -71,10 +88,11 @@ bool MixerOutput::is_open() const {
 }
 
 void MixerOutput::start(const SharedSamples& samples) {
-    Mix_Chunk* chunk = chunk_for(samples);
-    // Returns -1 when every channel is busy: the new chime is dropped rather
-    // than cutting off one that is playing.
-    if (chunk == nullptr || Mix_PlayChannel(ANY_FREE_CHANNEL, chunk, 0) < 0) return;
+    played_.try_emplace(samples.get(), samples);
+    SDL_LockAudioDevice(device_id_);
+    const bool started = voices_->add(*samples);
+    SDL_UnlockAudioDevice(device_id_);
+    if (!started) return;
     const auto length = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(static_cast<double>(samples->size()) / SAMPLE_RATE));
     silent_from_ = std::max(silent_from_, Clock::now() + length);
@@ -102,11 +120,12 @@ void MixerOutput::keep_device() {
 void MixerOutput::open_for_waiting(std::unique_lock<std::mutex>& lock) {
     device_state_ = Device::Opening;
     lock.unlock();
-    const bool opened = open_mixer(device_);
+    const SDL_AudioDeviceID id = open_device(device_, *voices_);
     lock.lock();
-    device_state_ = opened ? Device::Open : Device::Closed;
+    device_state_ = id != 0 ? Device::Open : Device::Closed;
+    device_id_ = id;
     const std::vector<SharedSamples> waiting = std::exchange(waiting_, {});
-    if (!opened) return;
+    if (id == 0) return;
     silent_from_ = Clock::now();
     for (const SharedSamples& samples : waiting) start(samples);
 }
@@ -116,23 +135,11 @@ void MixerOutput::open_for_waiting(std::unique_lock<std::mutex>& lock) {
 void MixerOutput::close_silent(std::unique_lock<std::mutex>& lock) {
     device_state_ = Device::Closing;
     lock.unlock();
-    Mix_HaltChannel(ALL_CHANNELS);
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device_id_);
+    // The audio thread has ended: nothing reads the voices now.
+    voices_->clear();
     lock.lock();
     device_state_ = Device::Closed;
-}
-
-Mix_Chunk* MixerOutput::chunk_for(const SharedSamples& samples) {
-    if (auto found = chimes_.find(samples.get()); found != chimes_.end()) return found->second.chunk.get();
-
-    const std::size_t bytes = samples->size() * sizeof(float);
-    if (bytes > std::numeric_limits<Uint32>::max()) return nullptr;
-    // The mixer only reads chunk data; its loader merely predates const.
-    auto* data = reinterpret_cast<Uint8*>(const_cast<float*>(samples->data()));
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(data, static_cast<Uint32>(bytes));
-    if (chunk == nullptr) return nullptr;
-    chimes_.emplace(samples.get(), StoredChime{samples, std::unique_ptr<Mix_Chunk, ChunkFree>(chunk)});
-    return chunk;
 }
 
 }  // namespace tallix

@@ -1,5 +1,6 @@
 #pragma once
-// Plays chimes through SDL_mixer, which mixes them on SDL's audio thread.
+// Plays chimes through one SDL output device: SDL's audio thread asks for
+// each buffer and the voice mixer sums the chimes playing into it.
 //
 // An open output keeps that thread waking once a buffer (86 times a second
 // at 512 samples), paused or not: on the development machines that alone is
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,8 +21,7 @@
 #include <vector>
 
 #include "game/services.hpp"
-
-struct Mix_Chunk;
+#include "sound/voice_mixer.hpp"
 
 namespace tallix {
 
@@ -28,24 +29,23 @@ namespace tallix {
 // keeps the output open; an evening without one lets it close.
 inline constexpr auto SILENCE_BEFORE_CLOSE = std::chrono::seconds(30);
 
-// Opens the mixer at 44,100 Hz mono float with the chimes' buffer size on
-// the named output device (empty: the default one); false when it fails.
-bool open_mixer(const std::string& device);
-
 class MixerOutput final : public ChimePlayer {
 public:
-    // Takes over the mixer, already open with open_mixer(device), and the
-    // reference to SDL's audio subsystem that opened it.
-    explicit MixerOutput(std::string device, std::chrono::milliseconds close_after = SILENCE_BEFORE_CLOSE);
-    // Stops every sound, then closes the mixer and the audio subsystem.
+    // Opens the named output device (empty: the default one) at 44,100 Hz
+    // mono float with the chimes' buffer size; SDL converts to whatever the
+    // device wants. Null when it cannot be opened (SDL_GetError says why).
+    // The output takes over the caller's reference to SDL's audio subsystem.
+    static std::unique_ptr<MixerOutput> open(std::string device,
+                                             std::chrono::milliseconds close_after = SILENCE_BEFORE_CLOSE);
+    // Closes the device, stopping every sound, and the audio subsystem.
     ~MixerOutput() override;
     MixerOutput(const MixerOutput&) = delete;
     MixerOutput& operator=(const MixerOutput&) = delete;
 
-    // Starts the buffer on a free mixer channel, or, while the output is
-    // closed, has the keeper thread open it and start the buffer then.
-    // Without a free channel, or when the device cannot be opened, the sound
-    // is dropped. Returns at once. Console thread only.
+    // Starts the buffer on a free voice, or, while the output is closed, has
+    // the keeper thread open it and start the buffer then. Without a free
+    // voice, or when the device cannot be opened, the sound is dropped.
+    // Returns at once. Console thread only.
     void play(const SharedSamples& samples) override;
 
     // Whether the device is open now.
@@ -53,21 +53,15 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-
-    struct ChunkFree {
-        void operator()(Mix_Chunk* chunk) const;
-    };
-    // The mixer reads the samples in place, so the chunk keeps them alive.
-    struct StoredChime {
-        SharedSamples samples;
-        std::unique_ptr<Mix_Chunk, ChunkFree> chunk;
-    };
+    using DeviceId = std::uint32_t;
 
     enum class Device { Closed, Opening, Open, Closing };
 
-    // Both need the lock held.
+    MixerOutput(std::string device, std::unique_ptr<VoiceMixer> voices, DeviceId id,
+                std::chrono::milliseconds close_after);
+
+    // Needs the lock held.
     void start(const SharedSamples& samples);
-    Mix_Chunk* chunk_for(const SharedSamples& samples);
     // The keeper thread: opens the device for waiting chimes, closes it once
     // it has been silent for `close_after_`, and otherwise sleeps.
     void keep_device();
@@ -83,10 +77,13 @@ private:
     Clock::time_point silent_from_;  // when the last sound started ends
     std::vector<SharedSamples> waiting_;  // chimes handed over while the device was not open
 
-    // One chunk per distinct buffer, for the life of the output: the game
-    // stores each chime once and hands the same buffer at every buzz. A
-    // chunk only points at its samples, so it outlives closing the device.
-    std::unordered_map<const Samples*, StoredChime> chimes_;
+    // Read by SDL's audio thread through the address it was opened with.
+    const std::unique_ptr<VoiceMixer> voices_;
+    DeviceId device_id_ = 0;  // while Open
+    // Every buffer ever played, kept alive for the voices that read it in
+    // place: the game stores each chime once and hands the same buffer at
+    // every buzz, so this holds one entry per chime.
+    std::unordered_map<const Samples*, SharedSamples> played_;
     std::thread keeper_;
 };
 
