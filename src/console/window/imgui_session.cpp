@@ -1,6 +1,5 @@
 #include "console/window/imgui_session.hpp"
 
-#include <SDL_opengl.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
@@ -45,6 +44,8 @@ ImGuiSession::InputLayer::~InputLayer() {
 
 ImGuiSession::Renderer::Renderer() {
     if (!ImGui_ImplOpenGL3_Init("#version 150")) throw WindowError("could not start the OpenGL 3.2 renderer");
+    // Creates what it draws with, while this thread still has the context.
+    ImGui_ImplOpenGL3_NewFrame();
 }
 
 ImGuiSession::Renderer::~Renderer() {
@@ -52,12 +53,11 @@ ImGuiSession::Renderer::~Renderer() {
 }
 
 ImGuiSession::ImGuiSession(const GlWindow& window, float scale)
-    : window_(window), look_(set_up_look(scale)), input_(window) {}
+    : window_(window), look_(set_up_look(scale)), input_(window), presenter_(window) {}
 
 ImGuiSession::~ImGuiSession() = default;
 
 void ImGuiSession::new_frame(const FrameEvents& events) {
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // The input layer reads the pointer from X's global state, which some X
     // servers (Xvfb among them) do not refresh on plain motion; the window's
@@ -75,15 +75,8 @@ bool ImGuiSession::present(bool redraw) {
     const std::uint64_t fingerprint = draw_fingerprint(draw_data);
     if (!redraw && shown_ == fingerprint) return false;
 
-    const ImGuiIO& io = ImGui::GetIO();
-    glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
-               static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
     // The panels' own colour, so a resize never flashes another one.
-    const ImVec4 background = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
-    glClearColor(background.x, background.y, background.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(&draw_data);
-    SDL_GL_SwapWindow(window_.sdl());
+    presenter_.show(DrawSnapshot(draw_data, ImGui::GetStyleColorVec4(ImGuiCol_WindowBg)));
     shown_ = fingerprint;
     return true;
 }

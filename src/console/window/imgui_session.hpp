@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/window/frame_events.hpp"
+#include "console/window/frame_presenter.hpp"
 #include "console/window/gl_window.hpp"
 #include "console/window/pointer_cursor.hpp"
 #include "console/window/window_look.hpp"
@@ -11,7 +12,8 @@
 namespace tallix {
 
 // Dear ImGui on a GL window: the context with the window's fonts and scale,
-// the SDL input layer and the OpenGL 3 renderer.
+// the SDL input layer, and the OpenGL 3 renderer drawing on the presenter's
+// thread.
 class ImGuiSession {
 public:
     ImGuiSession(const GlWindow& window, float scale);  // throws WindowError
@@ -22,8 +24,9 @@ public:
     const WindowLook& look() const { return look_; }
 
     void new_frame(const FrameEvents& events);
-    // Ends the frame and puts it on screen when it differs from the one
-    // shown, or when `redraw` says the screen lost it. True when it was drawn.
+    // Ends the frame and hands it to the presenter when it differs from the
+    // one shown, or when `redraw` says the screen lost it. True when it was
+    // handed over. Does not wait for the drawing.
     bool present(bool redraw);
 
 private:
@@ -36,6 +39,7 @@ private:
         explicit InputLayer(const GlWindow& window);
         ~InputLayer();
     };
+    // Creates its shaders and the font texture on the calling thread.
     struct Renderer {
         Renderer();
         ~Renderer();
@@ -46,6 +50,7 @@ private:
     WindowLook look_;
     InputLayer input_;
     Renderer renderer_;
+    FramePresenter presenter_;
     PointerCursor cursor_;
     std::optional<std::uint64_t> shown_;
     PointerUpdate pointer_;

@@ -1,0 +1,62 @@
+#include "console/window/frame_presenter.hpp"
+
+#include <SDL_opengl.h>
+#include <backends/imgui_impl_opengl3.h>
+
+namespace tallix {
+
+namespace {
+
+void draw(DrawSnapshot& frame, SDL_Window* window) {
+    ImDrawData& data = frame.data();
+    glViewport(0, 0, static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x),
+               static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y));
+    const ImVec4 background = frame.background();
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
+    SDL_GL_SwapWindow(window);
+}
+
+}  // namespace
+
+FramePresenter::FramePresenter(const GlWindow& window) : window_(window) {
+    // A context is current on one thread at a time.
+    SDL_GL_MakeCurrent(window_.sdl(), nullptr);
+    thread_ = std::thread([this] { draw_frames(); });
+}
+
+FramePresenter::~FramePresenter() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+    SDL_GL_MakeCurrent(window_.sdl(), window_.context());
+}
+
+void FramePresenter::show(DrawSnapshot frame) {
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.emplace(std::move(frame));
+    }
+    changed_.notify_one();
+}
+
+void FramePresenter::draw_frames() {
+    SDL_GL_MakeCurrent(window_.sdl(), window_.context());
+    std::unique_lock lock(mutex_);
+    while (true) {
+        changed_.wait(lock, [this] { return waiting_.has_value() || stopping_; });
+        if (!waiting_) break;
+        DrawSnapshot frame = std::move(*waiting_);
+        waiting_.reset();
+        lock.unlock();
+        draw(frame, window_.sdl());
+        lock.lock();
+    }
+    SDL_GL_MakeCurrent(window_.sdl(), nullptr);
+}
+
+}  // namespace tallix
