@@ -3,6 +3,11 @@
 #include <SDL_opengl.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <string>
+#include <system_error>
+
+#include "console/window/window_error.hpp"
+
 namespace tallix {
 
 namespace {
@@ -23,7 +28,13 @@ void draw(DrawSnapshot& frame, SDL_Window* window) {
 FramePresenter::FramePresenter(const GlWindow& window) : window_(window) {
     // A context is current on one thread at a time.
     SDL_GL_MakeCurrent(window_.sdl(), nullptr);
-    thread_ = std::thread([this] { draw_frames(); });
+    try {
+        thread_ = std::thread([this] { draw_frames(); });
+    } catch (const std::system_error& error) {
+        // The renderer is shut down on this thread, with the context.
+        SDL_GL_MakeCurrent(window_.sdl(), window_.context());
+        throw WindowError(std::string("could not start the drawing thread: ") + error.what());
+    }
 }
 
 FramePresenter::~FramePresenter() {

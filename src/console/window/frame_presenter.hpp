@@ -21,7 +21,9 @@ namespace tallix {
 class FramePresenter {
 public:
     // Takes the window's OpenGL context over from the calling thread, which
-    // has it current and has created the renderer's objects with it.
+    // has it current and has created the renderer's objects with it. Throws
+    // WindowError, leaving the context with the caller, when the thread
+    // cannot start.
     explicit FramePresenter(const GlWindow& window);
     // Draws the frame in progress, if any, then gives the context back to
     // the calling thread.

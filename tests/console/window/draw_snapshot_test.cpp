@@ -1,0 +1,58 @@
+#include "console/window/draw_snapshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "console/window/draw_fingerprint.hpp"
+
+namespace tallix {
+namespace {
+
+class ImGuiFrames : public ::testing::Test {
+protected:
+    ImGuiFrames() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(300.0f, 380.0f);
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    }
+    ~ImGuiFrames() override { ImGui::DestroyContext(); }
+
+    static ImDrawData& frame_with(const char* text) {
+        ImGui::NewFrame();
+        ImGui::Begin("panel");
+        ImGui::TextUnformatted(text);
+        ImGui::End();
+        ImGui::Render();
+        return *ImGui::GetDrawData();
+    }
+};
+
+// The presenter draws a snapshot while the frame loop builds the next frame
+// in ImGui's own lists: the snapshot must not change with them.
+TEST_F(ImGuiFrames, ASnapshotKeepsItsFrameWhileTheNextOneIsBuilt) {
+    frame_with("READY");  // a new ImGui window shows from its second frame
+    const ImDrawData& first = frame_with("READY");
+    const std::uint64_t first_picture = draw_fingerprint(first);
+    const int first_lists = first.CmdListsCount;
+    ASSERT_GT(first_lists, 0);
+    std::optional<DrawSnapshot> handed_over;
+    handed_over.emplace(DrawSnapshot(first, ImVec4(0.1f, 0.2f, 0.3f, 1.0f)));
+
+    const ImDrawData& second = frame_with("PLAYER 2 — others locked out");
+    ASSERT_NE(draw_fingerprint(second), first_picture);
+
+    DrawSnapshot snapshot = std::move(*handed_over);  // as the presenter takes it
+    handed_over.reset();
+    EXPECT_EQ(draw_fingerprint(snapshot.data()), first_picture);
+    EXPECT_EQ(snapshot.data().CmdListsCount, first_lists);
+    EXPECT_EQ(snapshot.background().z, 0.3f);
+}
+
+}  // namespace
+}  // namespace tallix
