@@ -21,6 +21,14 @@ void draw(DrawSnapshot& frame, SDL_Window* window) {
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(&data);
     SDL_GL_SwapWindow(window);
+    // The swap talks to the X server over the frame loop's own connection,
+    // and any event it reads meanwhile (a key, a wake-up for a buzz) goes to
+    // Xlib's queue, out of sight of the frame loop waiting on the socket.
+    // SDL sends one wake-up per wait, so this one may not reach the loop
+    // either: while a frame is drawn the loop waits in short steps.
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
 }
 
 }  // namespace
@@ -51,8 +59,14 @@ void FramePresenter::show(DrawSnapshot frame) {
     {
         std::lock_guard lock(mutex_);
         waiting_.emplace(std::move(frame));
+        drawing_ = true;
     }
     changed_.notify_one();
+}
+
+bool FramePresenter::drawing() const {
+    std::lock_guard lock(mutex_);
+    return drawing_;
 }
 
 void FramePresenter::draw_frames() {
@@ -66,6 +80,7 @@ void FramePresenter::draw_frames() {
         lock.unlock();
         draw(frame, window_.sdl());
         lock.lock();
+        drawing_ = waiting_.has_value();
     }
     SDL_GL_MakeCurrent(window_.sdl(), nullptr);
 }

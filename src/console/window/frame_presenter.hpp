@@ -32,15 +32,18 @@ public:
     FramePresenter& operator=(const FramePresenter&) = delete;
 
     void show(DrawSnapshot frame);
+    // Whether a frame handed over is not yet on screen.
+    bool drawing() const;
 
 private:
     void draw_frames();
 
     const GlWindow& window_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<DrawSnapshot> waiting_;
     bool stopping_ = false;
+    bool drawing_ = false;  // a frame is waiting or being drawn
     std::thread thread_;
 };
 

@@ -28,6 +28,8 @@ public:
     // one shown, or when `redraw` says the screen lost it. True when it was
     // handed over. Does not wait for the drawing.
     bool present(bool redraw);
+    // Whether a frame handed over is not yet on screen.
+    bool drawing() const { return presenter_.drawing(); }
 
 private:
     // Each part is undone only if it was set up, in reverse order.

@@ -1,5 +1,6 @@
 #include "console/window/window_console.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "console/window/frame_events.hpp"
@@ -19,6 +20,7 @@ namespace {
 constexpr const char* WINDOW_TITLE = "Tallix";
 constexpr WindowSize INITIAL_POINTS{300, 380};
 constexpr WindowSize MINIMUM_POINTS{240, 280};
+constexpr std::chrono::milliseconds SWAP_WATCH_STEP{1};
 
 WindowSize in_pixels(WindowSize points, float scale) {
     return {static_cast<int>(static_cast<float>(points.width) * scale),
@@ -28,7 +30,11 @@ WindowSize in_pixels(WindowSize points, float scale) {
 void run_frames(GuiApp& app, ImGuiSession& imgui, const SdlWindowCommands& commands) {
     FramePacer pacer;
     while (!commands.close_requested()) {
-        const FrameEvents events = pump_events(pacer.wait_before_next(FramePacer::Clock::now()));
+        auto wait = pacer.wait_before_next(FramePacer::Clock::now());
+        // Events that the presenter's swap reads off the X connection wait in
+        // Xlib's queue, unseen by a wait on the socket.
+        if (imgui.drawing()) wait = std::min(wait, SWAP_WATCH_STEP);
+        const FrameEvents events = pump_events(wait);
         if (events.close) return;
         const auto started = FramePacer::Clock::now();
         imgui.new_frame(events);
