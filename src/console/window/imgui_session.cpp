@@ -53,7 +53,7 @@ ImGuiSession::Renderer::~Renderer() {
 }
 
 ImGuiSession::ImGuiSession(const GlWindow& window, float scale)
-    : window_(window), look_(set_up_look(scale)), input_(window), presenter_(window) {}
+    : look_(set_up_look(scale)), input_(window), presenter_(window) {}
 
 ImGuiSession::~ImGuiSession() = default;
 

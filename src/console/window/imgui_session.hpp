@@ -47,7 +47,6 @@ private:
         ~Renderer();
     };
 
-    const GlWindow& window_;
     Context context_;
     WindowLook look_;
     InputLayer input_;

@@ -5,23 +5,15 @@
 #include <optional>
 
 #include "console/window/draw_fingerprint.hpp"
+#include "headless_window.hpp"
 
 namespace tallix {
 namespace {
 
+// The window's ImGui context, without a display.
 class ImGuiFrames : public ::testing::Test {
 protected:
-    ImGuiFrames() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(300.0f, 380.0f);
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ~ImGuiFrames() override { ImGui::DestroyContext(); }
+    testing::HeadlessWindow window_;
 
     static ImDrawData& frame_with(const char* text) {
         ImGui::NewFrame();
