@@ -4,7 +4,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tallix)
 set(CPACK_PACKAGE_VERSION ${TALLIX_PACKAGE_VERSION})
-set(CPACK_PACKAGE_CONTACT "Tallix maintainers <tallix@example.org>")
+set(CPACK_PACKAGE_CONTACT ${TALLIX_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "quiz-bowl buzzer console for USB buzzers")
 set(CPACK_PACKAGE_DESCRIPTION
 "Tallix runs a quiz-bowl game on one computer. Players ring in on Buzz!
@@ -16,7 +16,7 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tallix.example.org/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TALLIX_HOMEPAGE})
 # dpkg-shlibdeps reads the libraries the binary links against...
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # ...but not libGL, which SDL loads only when it opens the OpenGL window.

@@ -42,3 +42,8 @@ for file in "${INSTALLED_FILES[@]}"; do
   [ "$file" = bin/tallix ] && continue
   cmp "$root/$file" "$scratch/unpacked/usr/$file" || fail "usr/$file differs from the install tree"
 done
+
+# A new version needs its changelog entry: the newest one is this version.
+changelog_version=$(zcat "$scratch/unpacked/usr/share/doc/tallix/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = "$(field Version)" ] ||
+  fail "the changelog's newest entry is $changelog_version, the package is $(field Version)"

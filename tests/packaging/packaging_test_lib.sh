@@ -35,6 +35,8 @@ INSTALLED_FILES=(
   bin/tallix
   lib/udev/rules.d/70-tallix-buzzers.rules
   share/applications/tallix.desktop
+  share/doc/tallix/changelog.gz
+  share/doc/tallix/copyright
   share/icons/hicolor/scalable/apps/tallix.svg
   share/man/man1/tallix.1.gz
 )
