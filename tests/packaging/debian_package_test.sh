@@ -22,7 +22,7 @@ done
 depends=$(field Depends)
 # Names only: versions stripped, one per line.
 depended=$(sed "s/ ([^)]*)//g; s/, /\n/g" <<<"$depends")
-for library in libhidapi-hidraw0 libsdl2-2.0-0 libfmt9 libfontconfig1 \
+for library in libhidapi-hidraw0 libsdl2-2.0-0 libstb0 libfmt9 libfontconfig1 \
   libasound2 libopengl0 libgl1 libc6 libstdc++6; do
   grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
 done
