@@ -1,17 +1,23 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 namespace tallix {
 
 struct CommandLine {
-    bool self_test = false;  // "--selftest": takes precedence over "--cli"
-    bool terminal = false;   // "--cli"
+    bool help = false;         // "--help": wins over every other flag
+    bool version = false;      // "--version": wins over the rest
+    bool self_test = false;    // "--selftest": takes precedence over "--cli"
+    bool terminal = false;     // "--cli"
     bool queue_start = false;  // "--queue"
 };
 
 // Each flag is set by an argument exactly equal to its text, in any position;
 // every other argument is ignored.
 CommandLine parse_command_line(std::span<const char* const> args);
+
+// What --help prints: the flags, the terminal keys and the window's keys.
+std::string_view usage_text();
 
 }  // namespace tallix

@@ -28,8 +28,11 @@ void collect_units(Game& game, Receiver<AppEvent>& receiver) {
         Received<AppEvent> received = receiver.recv_timeout(left);
         if (!received.value) return;
         // Presses and detachments during the scan are not judged.
-        if (auto* attached = std::get_if<event::Attached>(&*received.value)) {
+        AppEvent& event = *received.value;
+        if (auto* attached = std::get_if<event::Attached>(&event)) {
             game.on_found(std::move(attached->device), std::move(attached->path), attached->kind);
+        } else if (std::holds_alternative<event::Refused>(event) || std::holds_alternative<event::RefusedGone>(event)) {
+            game.handle(std::move(event));
         }
     }
 }
@@ -51,8 +54,15 @@ int run_self_test(Game& game, Receiver<AppEvent>& receiver) {
     collect_units(game, receiver);
 
     const std::size_t units = game.units().size();
+    const auto& refused = game.refused();
+    if (!refused.empty()) {
+        print(fmt::format("Found {} Buzz! unit(s) that cannot be opened ({}). Install the udev rule: see man tallix, "
+                          "HARDWARE SETUP.\n",
+                          refused.size(), refused.front().reason));
+    }
     if (units == 0) {
-        print("No Buzz! controllers found. Plug in the USB receiver and try again.\n");
+        // A unit that is plugged in but refused is not "not found".
+        if (refused.empty()) print("No Buzz! controllers found. Plug in the USB receiver and try again.\n");
         return 1;
     }
     // The real range: an arcade encoder serves twelve players, not four.

@@ -1,8 +1,12 @@
 #include "startup.hpp"
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <memory>
+#include <string>
 
+#include "build_info.hpp"
 #include "command_line.hpp"
 #include "console/stdout_status.hpp"
 #include "console/terminal_console.hpp"
@@ -33,6 +37,12 @@ std::unique_ptr<ChimePlayer> open_audio_or_report() {
 
 int run_tallix(std::span<const char* const> args) {
     const CommandLine flags = parse_command_line(args);
+    // Before anything starts: no device, audio or window is touched.
+    if (flags.help || flags.version) {
+        const std::string text = flags.help ? std::string(usage_text()) : fmt::format("Tallix {}\n", APP_VERSION);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
 
     HidDeviceList devices;
     if (const auto failure = init_hid(devices)) {

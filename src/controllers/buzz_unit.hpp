@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "controllers/lamp_state.hpp"
+#include "controllers/lamp_command.hpp"
 #include "controllers/unit_kind.hpp"
 #include "game/channel.hpp"
 
@@ -11,7 +11,7 @@ namespace tallix {
 // One unit slot of the game. Slots are never removed: an unplugged unit's slot
 // keeps its player numbers for the next unit of the same kind.
 struct BuzzUnit {
-    Sender<LampState> lamp_queue;  // the unit's reader owns the receiving end
+    Sender<LampCommand> lamp_queue;  // the unit's reader owns the receiving end
     std::size_t player_base = 0;   // player numbers below this unit
     std::size_t player_count = 0;  // 4 or 12
     bool connected = false;

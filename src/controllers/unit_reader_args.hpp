@@ -4,7 +4,7 @@
 #include <string>
 
 #include "controllers/hid_device.hpp"
-#include "controllers/lamp_state.hpp"
+#include "controllers/lamp_command.hpp"
 #include "controllers/unit_kind.hpp"
 #include "game/app_event.hpp"
 #include "game/channel.hpp"
@@ -14,7 +14,7 @@ namespace tallix {
 // Everything a unit's reader thread owns from its start to its end.
 struct UnitReaderArgs {
     Sender<AppEvent> events;
-    Receiver<LampState> lamps;
+    Receiver<LampCommand> lamps;
     HidDevice device;
     std::string path;
     std::size_t slot = 0;

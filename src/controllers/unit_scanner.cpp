@@ -1,6 +1,7 @@
 #include "controllers/unit_scanner.hpp"
 
-#include <string>
+#include <cerrno>
+#include <system_error>
 #include <thread>
 
 #include "controllers/unit_kind.hpp"
@@ -10,40 +11,97 @@ namespace tallix {
 
 namespace {
 
-HidDevice open_unit(const hid_device_info& entry, const std::string& path) {
-    if (!path.empty()) return HidDevice(hid_open_path(path.c_str()));
-    // Some platforms list an interface without a path; the serial number is
-    // then the only way back to it.
-    if (entry.serial_number && entry.serial_number[0] != L'\0') {
-        return HidDevice(hid_open(entry.vendor_id, entry.product_id, entry.serial_number));
+struct OpenAttempt {
+    HidDevice device;
+    std::string failure;  // the system's reason when `device` is empty
+};
+
+// The system's reason in lower case ("permission denied"), as it reads in
+// the middle of a sentence.
+std::string lower_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    return HidDevice();
+    return text;
+}
+
+OpenAttempt open_unit(const hid_device_info& entry, const std::string& path) {
+    errno = 0;
+    HidDevice device;
+    if (!path.empty()) {
+        device.reset(hid_open_path(path.c_str()));
+    } else if (entry.serial_number && entry.serial_number[0] != L'\0') {
+        // Some platforms list an interface without a path; the serial number
+        // is then the only way back to it.
+        device.reset(hid_open(entry.vendor_id, entry.product_id, entry.serial_number));
+    } else {
+        return {HidDevice(), "no path to open it by"};
+    }
+    if (device) return {std::move(device), {}};
+    // HIDAPI's hidraw backend leaves the failed open(2)'s errno in place; its
+    // own text names the path too, which the message already does.
+    const int error = errno;
+    if (error != 0) return {HidDevice(), lower_case(std::system_category().message(error))};
+    return {HidDevice(), to_utf8(hid_error(nullptr))};
+}
+
+bool is_listed(const hid_device_info* devices, const std::string& path) {
+    for (const hid_device_info* entry = devices; entry; entry = entry->next) {
+        if (path == (entry->path ? entry->path : "")) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-bool attach_new_units(const hid_device_info* devices, Sender<AppEvent>& events, OpenPaths& open_paths) {
+UnitScanner::UnitScanner(Sender<AppEvent> events, SharedOpenPaths open_paths)
+    : events_(std::move(events)), open_paths_(std::move(open_paths)) {}
+
+bool UnitScanner::pass(const hid_device_info* devices) {
+    if (!report_refused_paths_gone(devices)) return false;
     for (const hid_device_info* entry = devices; entry; entry = entry->next) {
         const auto kind = recognise(entry->vendor_id, entry->product_id);
         if (!kind) continue;
         std::string path = entry->path ? entry->path : "";
-        if (open_paths.contains(path)) continue;
+        if (open_paths_->contains(path)) continue;
 
         // Not recorded when the open fails, so the unit is tried again next pass.
-        HidDevice device = open_unit(*entry, path);
-        if (!device) continue;
-        open_paths.insert(path);
+        OpenAttempt attempt = open_unit(*entry, path);
+        if (!attempt.device) {
+            if (refused_.insert(path).second &&
+                !events_.send(event::Refused{*kind, std::move(path), std::move(attempt.failure)})) {
+                return false;
+            }
+            continue;
+        }
+        refused_.erase(path);
+        open_paths_->insert(path);
 
         // A failed send drops the event, which closes the device.
-        if (!events.send(event::Attached{*kind, std::move(device), std::move(path)})) return false;
+        if (!events_.send(event::Attached{*kind, std::move(attempt.device), std::move(path)})) return false;
+    }
+    return true;
+}
+
+bool UnitScanner::report_refused_paths_gone(const hid_device_info* devices) {
+    for (auto it = refused_.begin(); it != refused_.end();) {
+        if (is_listed(devices, *it)) {
+            ++it;
+            continue;
+        }
+        if (!events_.send(event::RefusedGone{*it})) return false;
+        it = refused_.erase(it);
     }
     return true;
 }
 
 void run_unit_scanner(ScannerArgs args) {
-    while (args.events.receiver_alive()) {
+    UnitScanner scanner(std::move(args.events), std::move(args.open_paths));
+    // Asked before every pass: a scanner with nothing to send would never
+    // notice a failed send.
+    while (scanner.listened()) {
         args.devices = enumerate_all();
-        if (!attach_new_units(args.devices.get(), args.events, *args.open_paths)) return;
+        if (!scanner.pass(args.devices.get())) return;
         std::this_thread::sleep_for(args.interval);
     }
 }

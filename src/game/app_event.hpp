@@ -30,6 +30,18 @@ struct Detached {
     std::uint64_t unit;
     std::string path;
 };
+// A recognised unit is present but the system refused to open it (most
+// often for want of permission); sent once per path until that path opens
+// or leaves the device list. `reason` is the system's error text.
+struct Refused {
+    UnitKind kind;
+    std::string path;
+    std::string reason;
+};
+// A refused unit's path is no longer listed (the unit was unplugged).
+struct RefusedGone {
+    std::string path;
+};
 struct Reset {};
 struct CycleMode {};
 struct ToggleAnnounce {};
@@ -37,9 +49,10 @@ struct Quit {};
 
 }  // namespace event
 
-// The alternatives stand in tag order.
+// The alternatives stand in tag order; Refused and RefusedGone come last.
 using AppEvent = std::variant<event::Buzz, event::Withdraw, event::Attached, event::Detached,
-                              event::Reset, event::CycleMode, event::ToggleAnnounce, event::Quit>;
+                              event::Reset, event::CycleMode, event::ToggleAnnounce, event::Quit,
+                              event::Refused, event::RefusedGone>;
 
 inline bool is_quit(const AppEvent& e) { return std::holds_alternative<event::Quit>(e); }
 

@@ -111,6 +111,14 @@ public:
     Receiver& operator=(const Receiver&) = delete;
     ~Receiver() { close(); }
 
+    // Takes the oldest item, waiting as long as it takes for one to arrive
+    // or for the last sending end to go.
+    Received<T> recv() {
+        std::unique_lock lock(state_->mutex);
+        state_->ready.wait(lock, [&] { return !state_->items.empty() || state_->senders == 0; });
+        return take(lock);
+    }
+
     // Takes the oldest item, waiting at most `timeout` for one to arrive.
     template <class Rep, class Period>
     Received<T> recv_timeout(std::chrono::duration<Rep, Period> timeout) {

@@ -8,17 +8,22 @@
 
 namespace tallix {
 
-// Starts a thread that nobody joins; it ends with its work or with the process.
-// A thread that cannot be created is fatal: the system cannot run without it.
+// Starts a thread, or stops the program: it cannot run without its threads.
 template <class Function, class... Args>
-void spawn_detached(Function&& function, Args&&... args) {
+std::thread spawn_thread(Function&& function, Args&&... args) {
     try {
-        std::thread(std::forward<Function>(function), std::forward<Args>(args)...).detach();
+        return std::thread(std::forward<Function>(function), std::forward<Args>(args)...);
     } catch (const std::system_error& error) {
         std::fprintf(stderr, "failed to spawn thread: %s\n", error.what());
         std::fflush(stderr);
         std::_Exit(1);
     }
+}
+
+// Starts a thread that nobody joins; it ends with its work or with the process.
+template <class Function, class... Args>
+void spawn_detached(Function&& function, Args&&... args) {
+    spawn_thread(std::forward<Function>(function), std::forward<Args>(args)...).detach();
 }
 
 }  // namespace tallix

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <type_traits>
+#include <memory>
 
+#include "game/countdown.hpp"
 #include "game/lamp_pattern.hpp"
 #include "sound/chime.hpp"
 
@@ -13,7 +14,11 @@ namespace tallix {
 
 namespace {
 
-constexpr auto SHUTDOWN_PAUSE = std::chrono::milliseconds(80);
+// How long quitting waits at most for the units to confirm their all-dark
+// write: long enough for a reader in the middle of its greeting or of a
+// read, short enough that a unit whose write never returns cannot hold up
+// the quit.
+constexpr auto SHUTDOWN_WRITE_LIMIT = std::chrono::milliseconds(300);
 
 template <class... Handlers>
 struct Overloaded : Handlers... {
@@ -52,6 +57,8 @@ void Game::handle(AppEvent event) {
                    [&](event::ToggleAnnounce&) { on_toggle_announce(); },
                    // The consoles act on Quit before it reaches the game.
                    [&](event::Quit&) {},
+                   [&](event::Refused& e) { on_refused(std::move(e)); },
+                   [&](event::RefusedGone& e) { forget_refused(e.path); },
                },
                event);
 }
@@ -113,6 +120,17 @@ void Game::on_detached(std::uint64_t unit, const std::string& path) {
                     slot.player_base + 1, slot.player_base + slot.player_count));
 }
 
+void Game::on_refused(event::Refused refused) {
+    print_status(fmt::format("[!] {} found but not accessible ({}). Install the udev rule: see man tallix, HARDWARE SETUP.",
+                             label_of(refused.kind), refused.reason));
+    forget_refused(refused.path);
+    refused_.push_back({refused.kind, std::move(refused.path), std::move(refused.reason)});
+}
+
+void Game::forget_refused(const std::string& path) {
+    std::erase_if(refused_, [&](const RefusedUnit& unit) { return unit.path == path; });
+}
+
 void Game::on_toggle_announce() {
     announce_ = !announce_;
     print_status(fmt::format("Announce player number: {}", announce_ ? "ON" : "OFF"));
@@ -158,10 +176,14 @@ void Game::announce_front() {
 }
 
 void Game::shutdown() {
+    const auto connected = std::count_if(units_.begin(), units_.end(), [](const BuzzUnit& unit) { return unit.connected; });
+    auto written = std::make_shared<Countdown>(static_cast<std::size_t>(connected));
     for (BuzzUnit& unit : units_) {
-        if (unit.connected) unit.lamp_queue.send(ALL_DARK);
+        if (!unit.connected) continue;
+        // A reader that has ended writes nothing more: nothing to wait for.
+        if (!unit.lamp_queue.send(LampCommand{ALL_DARK, written})) written->count_down();
     }
-    services_.clock->sleep_for(SHUTDOWN_PAUSE);
+    written->wait_for(SHUTDOWN_WRITE_LIMIT);
     print_status("Goodbye!");
 }
 
@@ -173,7 +195,7 @@ void Game::tick_leds() {
         const LampState wanted = wanted_lamps(mode_, winner_, queue_, slot, now_ms);
         if (wanted == lamps_sent_[slot]) continue;
         lamps_sent_[slot] = wanted;
-        unit.lamp_queue.send(wanted);
+        unit.lamp_queue.send(LampCommand{wanted, nullptr});
     }
 }
 
@@ -184,7 +206,8 @@ void Game::on_found(HidDevice device, std::string path, UnitKind kind) {
     const std::size_t slot = static_cast<std::size_t>(reusable - units_.begin());
     const std::size_t player_base = reusable != units_.end() ? reusable->player_base : highest_player();
 
-    auto [lamp_sender, lamp_receiver] = make_channel<LampState>();
+    forget_refused(path);
+    auto [lamp_sender, lamp_receiver] = make_channel<LampCommand>();
     services_.readers->start(UnitReaderArgs{events_, std::move(lamp_receiver), std::move(device),
                                             std::move(path), slot, kind});
 
@@ -204,7 +227,7 @@ void Game::on_found(HidDevice device, std::string path, UnitKind kind) {
 }
 
 bool Game::send_lamps(std::size_t slot, const LampState& lamps) {
-    return slot < units_.size() && units_[slot].lamp_queue.send(lamps);
+    return slot < units_.size() && units_[slot].lamp_queue.send(LampCommand{lamps, nullptr});
 }
 
 std::uint64_t Game::highest_player() const {

@@ -18,6 +18,13 @@
 
 namespace tallix {
 
+// A recognised unit that is present but could not be opened.
+struct RefusedUnit {
+    UnitKind kind;
+    std::string path;
+    std::string reason;
+};
+
 class Game {
 public:
     Game(Sender<AppEvent> events, SharedOpenPaths open_paths, GameServices services, Mode start_mode);
@@ -32,7 +39,7 @@ public:
     void on_toggle();
     // Reports the seat at the head of the queue.
     void announce_front();
-    // All lamps off, a pause for the readers to write them, and "Goodbye!".
+    // All lamps off, a bounded wait until the readers have written that, and "Goodbye!".
     void shutdown();
     // Sends every connected Buzz! unit its wanted lamps when they changed.
     void tick_leds();
@@ -63,6 +70,8 @@ public:
     const std::vector<BuzzUnit>& units() const { return units_; }
     const std::vector<LampState>& lamps_sent() const { return lamps_sent_; }
     const std::vector<SharedSamples>& chimes() const { return chimes_; }
+    // Units refused at their last try, in the order they were first refused.
+    const std::vector<RefusedUnit>& refused() const { return refused_; }
     bool announce() const { return announce_; }
     void set_announce(bool on) { announce_ = on; }
     Clock::time_point started() const { return started_; }
@@ -72,6 +81,8 @@ private:
     void on_withdraw(const Seat& seat);
     void on_detached(std::uint64_t unit, const std::string& path);
     void on_toggle_announce();
+    void on_refused(event::Refused refused);
+    void forget_refused(const std::string& path);
     void play_unit_chime(std::uint64_t unit);
     void print_status(std::string_view text);
 
@@ -82,6 +93,7 @@ private:
     std::vector<BuzzUnit> units_;
     std::vector<LampState> lamps_sent_;
     std::vector<SharedSamples> chimes_;
+    std::vector<RefusedUnit> refused_;
     SharedSamples queue_chime_;
     std::vector<Seat> queue_;
     Clock::time_point started_;

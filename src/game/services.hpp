@@ -37,12 +37,12 @@ public:
     virtual void speak(const std::string& text) = 0;
 };
 
+// The monotonic clock of the lamps' blinking.
 class Clock {
 public:
     using time_point = std::chrono::steady_clock::time_point;
     virtual ~Clock() = default;
     virtual time_point now() = 0;
-    virtual void sleep_for(std::chrono::milliseconds duration) = 0;
 };
 
 // Starts the reader thread of a newly attached unit.

@@ -1,18 +1,16 @@
 #pragma once
-// Plays chimes through one SDL output device: SDL's audio thread asks for
-// each buffer and the voice mixer sums the chimes playing into it.
+// Plays chimes through the system's audio output: the output's audio thread
+// asks for each buffer and the voice mixer sums the chimes playing into it.
 //
-// An open output keeps that thread waking once a buffer (86 times a second
-// at 512 samples), paused or not: on the development machines that alone is
-// 0.4-0.9 % of a core, and it keeps a sound server from suspending the
-// device. So the output is closed once it has been silent for a while and
-// opened again by the next chime. Opening and closing happen on a keeper
-// thread of the output's own: the console thread only hands chimes over and
-// never waits for the device.
+// The output stays open for the life of the game, so every chime starts in
+// the first buffer mixed after it was handed over. An output that goes away
+// during a game (a USB headset or a screen unplugged) is replaced by the
+// system's default output on a thread of the mixer's own, at once and then
+// at most once per retry interval while opening fails; chimes handed over
+// meanwhile are dropped.
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,70 +19,66 @@
 #include <vector>
 
 #include "game/services.hpp"
+#include "sound/audio_devices.hpp"
 #include "sound/voice_mixer.hpp"
 
 namespace tallix {
 
-// Long enough that a game in progress (a buzz every half minute or so)
-// keeps the output open; an evening without one lets it close.
-inline constexpr auto SILENCE_BEFORE_CLOSE = std::chrono::seconds(30);
+inline constexpr auto OUTPUT_RETRY_INTERVAL = std::chrono::seconds(3);
+
+struct AudioOpenResult {
+    std::unique_ptr<ChimePlayer> output;  // null when nothing could be opened
+    std::string error;                    // one line; "NoDevice" when the system has no output device
+};
 
 class MixerOutput final : public ChimePlayer {
 public:
-    // Opens the named output device (empty: the default one) at 44,100 Hz
-    // mono float with the chimes' buffer size; SDL converts to whatever the
-    // device wants. Null when it cannot be opened (SDL_GetError says why).
-    // The output takes over the caller's reference to SDL's audio subsystem.
-    static std::unique_ptr<MixerOutput> open(std::string device,
-                                             std::chrono::milliseconds close_after = SILENCE_BEFORE_CLOSE);
-    // Closes the device, stopping every sound, and the audio subsystem.
+    // Opens the output through `devices`; no output (and the layer's error)
+    // when none opens.
+    static AudioOpenResult open(std::unique_ptr<AudioDevices> devices,
+                                std::chrono::milliseconds retry_interval = OUTPUT_RETRY_INTERVAL);
+    // Stops every sound and closes the output.
     ~MixerOutput() override;
     MixerOutput(const MixerOutput&) = delete;
     MixerOutput& operator=(const MixerOutput&) = delete;
 
-    // Starts the buffer on a free voice, or, while the output is closed, has
-    // the keeper thread open it and start the buffer then. Without a free
-    // voice, or when the device cannot be opened, the sound is dropped.
-    // Returns at once. Console thread only.
+    // Starts the buffer on a free voice and returns at once. Without a free
+    // voice, or while the output is gone, the sound is dropped.
     void play(const SharedSamples& samples) override;
 
-    // Whether the device is open now.
-    bool is_open() const;
-
 private:
+    using DeviceId = AudioDevices::DeviceId;
     using Clock = std::chrono::steady_clock;
-    using DeviceId = std::uint32_t;
 
-    enum class Device { Closed, Opening, Open, Closing };
+    MixerOutput(std::unique_ptr<AudioDevices> devices, std::chrono::milliseconds retry_interval);
 
-    MixerOutput(std::string device, std::unique_ptr<VoiceMixer> voices, DeviceId id,
-                std::chrono::milliseconds close_after);
+    // Opens the output with the lock released meanwhile; returns the layer's
+    // error when nothing opened.
+    std::string open_output(std::unique_lock<std::mutex>& lock);
+    void output_lost(DeviceId id);
+    // The recovery thread: waits for a loss, then opens the output again.
+    void recover_lost_outputs();
 
-    // Needs the lock held.
-    void start(const SharedSamples& samples);
-    // The keeper thread: opens the device for waiting chimes, closes it once
-    // it has been silent for `close_after_`, and otherwise sleeps.
-    void keep_device();
-    void open_for_waiting(std::unique_lock<std::mutex>& lock);
-    void close_silent(std::unique_lock<std::mutex>& lock);
-
-    const std::string device_;
-    const std::chrono::milliseconds close_after_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    Device device_state_ = Device::Open;
-    bool stopping_ = false;
-    Clock::time_point silent_from_;  // when the last sound started ends
-    std::vector<SharedSamples> waiting_;  // chimes handed over while the device was not open
-
-    // Read by SDL's audio thread through the address it was opened with.
+    const std::unique_ptr<AudioDevices> devices_;
+    // Read by the output's audio thread through the address it was opened with.
     const std::unique_ptr<VoiceMixer> voices_;
-    DeviceId device_id_ = 0;  // while Open
+    const std::chrono::milliseconds retry_interval_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    DeviceId device_id_ = 0;  // 0 while there is no output
+    bool lost_ = false;       // the output in `device_id_` went away, or none could be opened
+    bool opening_ = false;
+    // Losses reported while an output was being opened: the new output may
+    // go away before its id is known here.
+    std::vector<DeviceId> lost_while_opening_;
+    bool stopping_ = false;
+    Clock::time_point last_attempt_{};
     // Every buffer ever played, kept alive for the voices that read it in
     // place: the game stores each chime once and hands the same buffer at
     // every buzz, so this holds one entry per chime.
     std::unordered_map<const Samples*, SharedSamples> played_;
-    std::thread keeper_;
+    std::thread recovery_;
 };
 
 }  // namespace tallix

@@ -33,7 +33,7 @@ protected:
         const std::string path = "/dev/hidraw" + std::to_string(slot);
         unit_ = simhid::plug(kind == UnitKind::BuzzSet ? simhid::buzz_unit(path) : simhid::arcade_unit(path));
         auto [event_sender, event_receiver] = make_channel<AppEvent>();
-        auto [lamp_sender, lamp_receiver] = make_channel<LampState>();
+        auto [lamp_sender, lamp_receiver] = make_channel<LampCommand>();
         events_ = std::move(event_receiver);
         lamps_ = std::move(lamp_sender);
         HidDevice device(hid_open_path(path.c_str()));
@@ -58,7 +58,7 @@ protected:
 
     simhid::UnitId unit_ = 0;
     Receiver<AppEvent> events_;
-    Sender<LampState> lamps_;
+    Sender<LampCommand> lamps_;
     std::thread thread_;
 };
 
@@ -78,12 +78,37 @@ TEST_F(ReaderRig, GreetsWithAQuarterSecondFlashInTheKindsLayout) {
 
 TEST_F(ReaderRig, LampStatesQueuedDuringTheGreetingFollowItInOrder) {
     start(UnitKind::BuzzSet);
-    lamps_.send({true, false, false, false});
-    lamps_.send({false, true, false, false});
-    lamps_.send({false, true, false, true});
+    lamps_.send({{true, false, false, false}});
+    lamps_.send({{false, true, false, false}});
+    lamps_.send({{false, true, false, true}});
     ASSERT_TRUE(simhid::wait_for_lamp_writes(unit_, 5, 5s));
     EXPECT_EQ(written(), (std::vector<Bytes>{BUZZ_LIT, DARK, {0, 0, 0xFF, 0, 0, 0, 0, 0},
                                              {0, 0, 0, 0xFF, 0, 0, 0, 0}, {0, 0, 0, 0xFF, 0, 0xFF, 0, 0}}));
+}
+
+// Quitting right after a unit was plugged in: the program's last state
+// (all dark) is written at once, and nothing queued before it follows.
+TEST_F(ReaderRig, LastStateCutsTheGreetingShortAndIsConfirmed) {
+    start(UnitKind::BuzzSet);
+    ASSERT_TRUE(simhid::wait_for_lamp_writes(unit_, 1, 5s));
+    auto done = std::make_shared<Countdown>(1);
+    lamps_.send({{true, false, false, false}});
+    lamps_.send({ALL_DARK, done});
+    ASSERT_TRUE(done->wait_for(5s));
+    EXPECT_EQ(written(), (std::vector<Bytes>{BUZZ_LIT, DARK}));
+    // The greeting's own ending does not follow later either.
+    std::this_thread::sleep_for(GREETING_FLASH + 50ms);
+    EXPECT_EQ(simhid::lamp_writes(unit_).size(), 2u);
+}
+
+TEST_F(ReaderRig, LastStateWhileServingIsConfirmedAfterItsWrite) {
+    start(UnitKind::ArcadeEncoder);
+    wait_greeted();
+    auto done = std::make_shared<Countdown>(1);
+    lamps_.send({ALL_LIT});
+    lamps_.send({ALL_DARK, done});
+    ASSERT_TRUE(done->wait_for(5s));
+    EXPECT_EQ(written(), (std::vector<Bytes>{ARCADE_LIT, DARK, ARCADE_LIT, DARK}));
 }
 
 TEST_F(ReaderRig, PressesBecomeEventsWithTheSlot) {
@@ -134,7 +159,7 @@ TEST_F(ReaderRig, EndsQuietlyOnceNobodyReceivesEvents) {
 TEST_F(ReaderRig, FailingLampWritesDoNotStopInput) {
     start(UnitKind::ArcadeEncoder);
     simhid::set_write_fails(unit_, true);
-    lamps_.send(ALL_LIT);
+    lamps_.send({ALL_LIT});
     simhid::send_report(unit_, simhid::arcade_report(simhid::arcade_button(0)));
     EXPECT_EQ(std::get<event::Buzz>(next_event()).index, 0u);
 }

@@ -20,11 +20,30 @@ protected:
         auto [sender, receiver] = make_channel<AppEvent>();
         sender_ = std::move(sender);
         receiver_ = std::move(receiver);
+        scanner_ = std::make_unique<UnitScanner>(sender_, open_paths_);
     }
 
     bool pass() {
         HidDeviceList devices = enumerate_all();
-        return attach_new_units(devices.get(), sender_, *open_paths_);
+        return scanner_->pass(devices.get());
+    }
+
+    // Every event waiting in the queue, in words.
+    std::vector<std::string> taken() {
+        std::vector<std::string> words;
+        while (auto got = receiver_.try_recv().value) {
+            if (auto* attached = std::get_if<event::Attached>(&*got)) {
+                words.push_back("attached " + attached->path);
+            } else if (auto* refused = std::get_if<event::Refused>(&*got)) {
+                words.push_back(std::string(label_of(refused->kind)) + " refused " + refused->path + ": " +
+                                refused->reason);
+            } else if (auto* gone = std::get_if<event::RefusedGone>(&*got)) {
+                words.push_back("gone " + gone->path);
+            } else {
+                words.push_back("unexpected event");
+            }
+        }
+        return words;
     }
 
     // Kinds and paths of the Attached events waiting in the queue.
@@ -41,6 +60,7 @@ protected:
     Sender<AppEvent> sender_;
     Receiver<AppEvent> receiver_;
     SharedOpenPaths open_paths_ = std::make_shared<OpenPaths>();
+    std::unique_ptr<UnitScanner> scanner_;
 };
 
 TEST_F(ScannerRig, AttachesRecognisedUnitsInEnumerationOrderOnce) {
@@ -65,16 +85,34 @@ TEST_F(ScannerRig, AttachesRecognisedUnitsInEnumerationOrderOnce) {
     EXPECT_EQ(simhid::total_opens(twice), 1u);
 }
 
-TEST_F(ScannerRig, UnopenableUnitIsRetriedEveryPass) {
+TEST_F(ScannerRig, RefusedUnitIsReportedOnceRetriedEveryPassAndAttachedOnceItOpens) {
     const auto unit = simhid::plug(simhid::buzz_unit("/dev/hidraw4"));
     simhid::set_refuse_open(unit, true);
     ASSERT_TRUE(pass());
-    EXPECT_TRUE(attached().empty());
+    EXPECT_EQ(taken(), std::vector<std::string>{"Buzz unit refused /dev/hidraw4: permission denied"});
     EXPECT_FALSE(open_paths_->contains("/dev/hidraw4"));
+    ASSERT_TRUE(pass());
+    EXPECT_TRUE(taken().empty());
 
     simhid::set_refuse_open(unit, false);
     ASSERT_TRUE(pass());
-    EXPECT_EQ(attached().size(), 1u);
+    EXPECT_EQ(taken(), std::vector<std::string>{"attached /dev/hidraw4"});
+}
+
+// Unplugged while refused, the unit is no longer waiting; plugged in again
+// (often under the same path) it is reported again.
+TEST_F(ScannerRig, RefusedUnitThatLeavesIsReportedGoneAndRefusedAgainOnReturn) {
+    const auto first = simhid::plug(simhid::arcade_unit("/dev/hidraw2"));
+    simhid::set_refuse_open(first, true);
+    ASSERT_TRUE(pass());
+    simhid::unplug(first);
+    ASSERT_TRUE(pass());
+    const auto again = simhid::plug(simhid::arcade_unit("/dev/hidraw2"));
+    simhid::set_refuse_open(again, true);
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(taken(), (std::vector<std::string>{"Arcade encoder refused /dev/hidraw2: permission denied",
+                                                 "gone /dev/hidraw2",
+                                                 "Arcade encoder refused /dev/hidraw2: permission denied"}));
 }
 
 TEST_F(ScannerRig, FailedEnumerationIsAnEmptyPass) {

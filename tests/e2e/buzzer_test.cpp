@@ -42,7 +42,7 @@ public:
         const std::string socket = (dir_ / "control.sock").string();
         std::vector<std::string> argv{TALLIX_BINARY, "--cli"};
         argv.insert(argv.end(), args.begin(), args.end());
-        auto env = testing::program_env(socket, units);
+        auto env = testing::program_env(socket, units, {"TALLIX_SIM_HID_WRITE_LOG=" + write_log()});
         for (auto& entry : env) {
             if (entry.rfind("PATH=", 0) == 0) entry = "PATH=" + dir_.string();
         }
@@ -81,6 +81,19 @@ public:
         return false;
     }
 
+    // Every lamp write, readable after the program has ended.
+    std::string write_log() const { return (dir_ / "writes.log").string(); }
+
+    // Waits until the speech command has been started `count` times.
+    bool has_spoken(std::size_t count) const {
+        const auto deadline = std::chrono::steady_clock::now() + WAIT;
+        while (spoken().size() < count) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
+
     std::vector<std::string> spoken() const {
         std::vector<std::string> calls;
         std::ifstream in(dir_ / "spoken");
@@ -114,12 +127,46 @@ TEST(BuzzersEndToEnd, LockoutRoundWithLampsSpeechAndQuit) {
     console.press_buzz(1, simhid::buzz_red(3));
     ASSERT_TRUE(console.expect_line(">>> PLAYER 4 buzzed in! <<<   (others locked out — SPACE to reset)"));
     ASSERT_TRUE(console.lamps_become(1, buzz_lamps({4})));
+    // Speech starts behind the status line, on a thread of its own.
+    EXPECT_TRUE(console.has_spoken(2));
     console.cli->type("q");
     // The lamps go dark during the pause before "Goodbye!".
     EXPECT_TRUE(console.lamps_become(1, buzz_lamps({})));
     ASSERT_EQ(console.cli->wait_exit(WAIT), 0);
     EXPECT_EQ(console.cli->lines().back(), "Goodbye!");
     EXPECT_EQ(console.spoken(), (std::vector<std::string>{"1|2 Player|", "1|4 Player|"}));
+}
+
+// Quitting right after a unit was plugged in cuts its greeting short: the
+// lamps are dark once the program has ended.
+TEST(BuzzersEndToEnd, QuitDuringTheGreetingLeavesTheLampsDark) {
+    Console console("");
+    const auto unit = console.hid->plug(simhid::buzz_unit("/dev/hidraw0"));
+    ASSERT_TRUE(console.hid->wait_for_lamp_writes(unit, 1, WAIT));
+    console.cli->type("q");
+    ASSERT_EQ(console.cli->wait_exit(WAIT), 0) << console.cli->output();
+    const auto writes = simhid::logged_writes(console.write_log(), unit);
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front(), buzz_lamps({1, 2, 3, 4}));
+    EXPECT_EQ(writes.back(), buzz_lamps({}));
+}
+
+// A unit whose writes never return cannot hold up the quit; the others
+// still go dark.
+TEST(BuzzersEndToEnd, UnitWhoseWritesHangDoesNotHoldUpTheQuit) {
+    Console console("buzz:/dev/hidraw0,buzz:/dev/hidraw1");
+    ASSERT_TRUE(console.expect_line("[+] Buzz unit connected — players 5-8 ready."));
+    ASSERT_TRUE(console.hid->wait_for_lamp_writes(1, 2, WAIT));
+    ASSERT_TRUE(console.hid->wait_for_lamp_writes(2, 2, WAIT));
+    console.hid->set_write_blocks(1, true);
+    console.press_buzz(2, simhid::buzz_red(0));
+    ASSERT_TRUE(console.expect_line(">>> PLAYER 5 buzzed in! <<<   (others locked out — SPACE to reset)"));
+    ASSERT_TRUE(console.lamps_become(2, buzz_lamps({1})));
+    // Unit 1's reader hangs in its all-dark write.
+    console.cli->type("q");
+    ASSERT_EQ(console.cli->wait_exit(WAIT), 0) << console.cli->output();
+    EXPECT_EQ(console.cli->lines().back(), "Goodbye!");
+    EXPECT_EQ(simhid::logged_writes(console.write_log(), 2).back(), buzz_lamps({}));
 }
 
 TEST(BuzzersEndToEnd, QueueRoundWithAWithdrawal) {

@@ -125,6 +125,42 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal,
                                            std::pair{"Interrupt", SIGINT}),
                          [](const auto& info) { return std::string(info.param.first); });
 
+struct InfoCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool help;  // else the version line
+    friend void PrintTo(const InfoCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class InfoFlags : public ::testing::TestWithParam<InfoCase> {};
+
+// Answered before anything starts: even a HID layer that cannot start is
+// never reached, and nothing but the answer is printed.
+TEST_P(InfoFlags, PrintTheAnswerAndExitZeroBeforeAnythingStarts) {
+    std::vector<std::string> argv{TALLIX_BINARY};
+    argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+    PtyProcess program(argv, program_env(testing::control_socket_path(), "",
+                                         {"TALLIX_SIM_HID_INIT_ERROR=no hidraw access"}));
+    ASSERT_EQ(program.wait_exit(WAIT), 0) << program.output();
+    if (GetParam().help) {
+        const auto lines = program.lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "Usage: tallix [--cli] [--queue] [--selftest]");
+        for (const char* word : {"--cli", "--queue", "--selftest", "--help", "--version", "Ctrl+C", "Window:"}) {
+            EXPECT_NE(program.output().find(word), std::string::npos) << word;
+        }
+    } else {
+        EXPECT_EQ(program.output(), "Tallix 1.0\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, InfoFlags,
+                         ::testing::Values(InfoCase{"help", {"--help"}, true},
+                                           InfoCase{"version", {"--version"}, false},
+                                           InfoCase{"help_wins_over_version", {"--version", "--help"}, true},
+                                           InfoCase{"version_wins_over_runs", {"--selftest", "--cli", "--version"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CliEndToEnd, HidStartUpFailureIsTheOnlyOutput) {
     PtyProcess cli({TALLIX_BINARY, "--cli"}, program_env(testing::control_socket_path(), "", {"TALLIX_SIM_HID_INIT_ERROR=no hidraw access"}));
     ASSERT_EQ(cli.wait_exit(WAIT), 1);

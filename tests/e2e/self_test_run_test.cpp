@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "e2e/program_env.hpp"
 #include "support/pty_process.hpp"
@@ -25,12 +26,16 @@ struct SelfTestRun {
     std::vector<std::vector<simhid::TimedReport>> lamp_writes;  // per pre-plugged unit
 };
 
-SelfTestRun run_self_test(const std::string& units, std::size_t unit_count, std::vector<std::string> extra = {}) {
+// `plug_later` plugs units once the program runs, for the scanner's next pass.
+SelfTestRun run_self_test(const std::string& units, std::size_t unit_count, std::vector<std::string> extra = {},
+                          const std::function<void(simhid::Client&)>& plug_later = {}) {
     const std::string socket = testing::control_socket_path();
     const auto started = std::chrono::steady_clock::now();
     PtyProcess program({TALLIX_BINARY, "--selftest", "--cli"}, testing::program_env(socket, units, extra));
     auto hid = simhid::Client::connect(socket);
-    EXPECT_TRUE(program.wait_for("Self-test complete", WAIT) || program.wait_for("No Buzz!", 1ms));
+    if (plug_later) plug_later(hid);
+    EXPECT_TRUE(program.wait_for("Self-test complete", WAIT) || program.wait_for("No Buzz!", 1ms) ||
+                program.wait_for("cannot be opened", 1ms));
     SelfTestRun run;
     for (std::size_t unit = 1; unit <= unit_count; ++unit) run.lamp_writes.push_back(hid.lamp_writes(unit));
     run.status = program.wait_exit(WAIT);
@@ -66,6 +71,44 @@ TEST(SelfTestEndToEnd, WithoutUnitsFailsAfterTheScan) {
                              "No Buzz! controllers found. Plug in the USB receiver and try again.",
                          }));
     EXPECT_GE(run.took, 3s);
+}
+
+// A receiver plugged in but refused (no udev rule) is no "not found".
+void plug_refused_receiver(simhid::Client& hid) {
+    // Hidden from the scanner until it refuses, so no pass can open it first.
+    hid.set_enumerate_fails(true);
+    hid.set_refuse_open(hid.plug(simhid::buzz_unit("/dev/hidraw5")), true);
+    hid.set_enumerate_fails(false);
+}
+
+const std::string REFUSED_LINE =
+    "[!] Buzz unit found but not accessible (permission denied). Install the udev rule: see man tallix, HARDWARE "
+    "SETUP.\r";
+const std::string REFUSED_REPORT =
+    "Found 1 Buzz! unit(s) that cannot be opened (permission denied). Install the udev rule: see man tallix, "
+    "HARDWARE SETUP.";
+
+TEST(SelfTestEndToEnd, OnlyARefusedUnitSaysWhyAndFails) {
+    const SelfTestRun run = run_self_test("", 0, {}, plug_refused_receiver);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             "Self-test: scanning for Buzz units (3s)...",
+                             REFUSED_LINE,
+                             REFUSED_REPORT,
+                         }));
+}
+
+TEST(SelfTestEndToEnd, RefusedUnitIsReportedBeforeTheUnitsThatOpened) {
+    const SelfTestRun run = run_self_test("buzz:/dev/hidraw0", 1, {}, plug_refused_receiver);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             "Self-test: scanning for Buzz units (3s)...",
+                             "[+] Buzz unit connected — players 1-4 ready.\r",
+                             REFUSED_LINE,
+                             REFUSED_REPORT,
+                             "Found 1 Buzz! unit(s) — players 1..4.",
+                             "Self-test complete: LEDs swept, chime(s) played.",
+                         }));
 }
 
 TEST(SelfTestEndToEnd, OneReceiverIsSweptAndChimed) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include "support/fake_services.hpp"
 
@@ -148,7 +149,26 @@ TEST(GameState, PlaysNothingWithoutAudio) {
     EXPECT_EQ(rig.speech->spoken.size(), 1u);
 }
 
-TEST(GameState, ShutdownDarkensConnectedUnitsWaitsAndSaysGoodbye) {
+// Stands in for the readers of `slots`: takes each one's commands until its
+// final one, which it confirms as a reader does once the write has returned.
+std::vector<std::vector<LampCommand>> confirm_final_writes(GameRig& rig, std::vector<std::size_t> slots) {
+    std::vector<std::vector<LampCommand>> taken(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        auto& receiver = rig.readers->started[slots[i]].lamps;
+        for (;;) {
+            Received<LampCommand> received = receiver.recv_timeout(std::chrono::seconds(10));
+            if (!received.value) break;
+            taken[i].push_back(*received.value);
+            if (received.value->written) {
+                received.value->written->count_down();
+                break;
+            }
+        }
+    }
+    return taken;
+}
+
+TEST(GameState, ShutdownDarkensConnectedUnitsWaitsForTheirWritesAndSaysGoodbye) {
     GameRig rig(Mode::Lockout);
     const auto kept = rig.attach(UnitKind::BuzzSet);
     const auto arcade = rig.attach(UnitKind::ArcadeEncoder);
@@ -159,13 +179,29 @@ TEST(GameState, ShutdownDarkensConnectedUnitsWaitsAndSaysGoodbye) {
     rig.take_lamps(kept);
     rig.take_lines();
 
+    std::vector<std::vector<LampCommand>> confirmed;
+    std::thread readers([&] { confirmed = confirm_final_writes(rig, {kept, arcade}); });
     rig.game->shutdown();
+    readers.join();
 
-    EXPECT_EQ(rig.take_lamps(kept), std::vector<LampState>{ALL_DARK});
-    EXPECT_EQ(rig.take_lamps(arcade), std::vector<LampState>{ALL_DARK});
+    for (const auto& commands : confirmed) {
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].lamps, ALL_DARK);
+    }
     EXPECT_TRUE(rig.take_lamps(gone).empty());
-    EXPECT_EQ(rig.clock->sleeps, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(80)});
     EXPECT_EQ(rig.take_lines(), std::vector<std::string>{"Goodbye!"});
+}
+
+// A reader stuck in a write never confirms: the quit goes on without it.
+TEST(GameState, ShutdownDoesNotWaitForeverForAUnitThatNeverConfirms) {
+    GameRig rig(Mode::Lockout);
+    const auto stuck = rig.attach(UnitKind::BuzzSet);
+    rig.take_lines();
+    rig.game->shutdown();
+    EXPECT_EQ(rig.take_lines(), std::vector<std::string>{"Goodbye!"});
+    const auto commands = rig.take_lamp_commands(stuck);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_TRUE(commands[0].written);
 }
 
 TEST(GameState, BuzzFromAnUnknownSlotIsIgnored) {

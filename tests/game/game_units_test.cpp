@@ -98,5 +98,31 @@ TEST(GameUnits, ReattachResetsLampsSoTheNextTickResends) {
     EXPECT_EQ(rig.take_lamps(0), (std::vector<LampState>{{false, false, true, false}}));
 }
 
+// A unit the system refuses to open is reported once, with the system's
+// reason; it stays on the list until it opens or leaves.
+TEST(GameUnits, RefusedUnitsAreReportedAndForgottenWhenTheyOpenOrLeave) {
+    GameRig rig;
+    rig.game->handle(event::Refused{UnitKind::BuzzSet, "/dev/hidraw3", "permission denied"});
+    rig.game->handle(event::Refused{UnitKind::ArcadeEncoder, "/dev/hidraw5", "no such device"});
+    EXPECT_EQ(rig.take_lines(),
+              (std::vector<std::string>{
+                  "[!] Buzz unit found but not accessible (permission denied). Install the udev rule: see man "
+                  "tallix, HARDWARE SETUP.",
+                  "[!] Arcade encoder found but not accessible (no such device). Install the udev rule: see man "
+                  "tallix, HARDWARE SETUP.",
+              }));
+    ASSERT_EQ(rig.game->refused().size(), 2u);
+    EXPECT_EQ(rig.game->refused()[0].reason, "permission denied");
+
+    rig.attach(UnitKind::BuzzSet, "/dev/hidraw3");
+    ASSERT_EQ(rig.game->refused().size(), 1u);
+    EXPECT_EQ(rig.game->refused()[0].path, "/dev/hidraw5");
+    EXPECT_EQ(rig.take_lines(), std::vector<std::string>{"[+] Buzz unit connected — players 1-4 ready."});
+
+    rig.game->handle(event::RefusedGone{"/dev/hidraw5"});
+    EXPECT_TRUE(rig.game->refused().empty());
+    EXPECT_TRUE(rig.take_lines().empty());
+}
+
 }  // namespace
 }  // namespace tallix

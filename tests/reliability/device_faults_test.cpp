@@ -1,6 +1,6 @@
 // Units the program cannot reach for a while: one that refuses to open, and a
-// system whose enumeration fails. The console keeps running meanwhile and
-// picks the unit up once it can.
+// system whose enumeration fails. The console keeps running meanwhile, says
+// once why a present unit cannot be used, and picks the unit up once it can.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -37,7 +37,7 @@ void expect_attached_and_working(ConsoleSession& console, simhid::UnitId unit) {
     EXPECT_EQ(console.hid().total_opens(unit), 1u);
 }
 
-TEST(DeviceFaults, UnitThatFailsToOpenForAWhileIsAttachedOnceItOpens) {
+TEST(DeviceFaults, RefusedUnitIsReportedOnceAndAttachedOnceItOpens) {
     ConsoleSession console("");
     console.enter_check_mode();
     // Hidden from the scanner until it refuses to open, so no pass can open it first.
@@ -48,6 +48,9 @@ TEST(DeviceFaults, UnitThatFailsToOpenForAWhileIsAttachedOnceItOpens) {
 
     std::this_thread::sleep_for(TWO_SCANS);
     EXPECT_EQ(console.hid().total_opens(unit), 0u);
+    EXPECT_EQ(console.next_line(), "[!] Buzz unit found but not accessible (permission denied). Install the udev "
+                                   "rule: see man tallix, HARDWARE SETUP.");
+    // Later refusals of the same unit are not reported again.
     expect_responsive_and_quiet(console);
 
     console.hid().set_refuse_open(unit, false);

@@ -149,41 +149,6 @@ TEST_F(DiskAudioOutput, FullMixerDropsTheNewSoundAndLetsEveryPlayingOneFinish) {
     EXPECT_EQ(*std::max_element(output.begin(), output.end()), MIXER_CHANNELS * LEVEL);
 }
 
-// Waits until the output is open (or closed); false after ten seconds.
-bool becomes_open(const MixerOutput& mixer, bool open) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (mixer.is_open() != open) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-bool closes(const MixerOutput& mixer) { return becomes_open(mixer, false); }
-
-// A silent output closes, so SDL's audio thread stops waking the machine;
-// the next chime opens it again and plays in full before it closes again.
-TEST_F(DiskAudioOutput, SilentOutputClosesAndTheNextChimeOpensItAgain) {
-    constexpr std::size_t BUFFER_SAMPLES = 512;
-    const AudioOpenResult audio = open_audio_output(std::chrono::milliseconds(50));
-    ASSERT_NE(audio.output, nullptr) << audio.error;
-    const auto& mixer = dynamic_cast<const MixerOutput&>(*audio.output);
-    ASSERT_TRUE(closes(mixer));
-
-    const SharedSamples chime = unit_chime(1);
-    // The console thread only hands the chime over; the device opens
-    // behind it.
-    audio.output->play(chime);
-    EXPECT_TRUE(becomes_open(mixer, true));
-    ASSERT_TRUE(closes(mixer));
-    // Reopening starts the file afresh. The device's first buffer may be
-    // mixed before the chime reaches the mixer; the second holds its start.
-    const std::vector<float> output = played();
-    const std::size_t onset = leading_silence(output);
-    EXPECT_LE(onset, 2 * BUFFER_SAMPLES);
-    EXPECT_GE(output.size(), onset + chime->size() - 1);
-}
-
 struct OpenCase {
     const char* name;
     const char* driver;

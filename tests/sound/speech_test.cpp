@@ -1,7 +1,6 @@
 #include "sound/speech.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "captured_stderr.hpp"
@@ -40,15 +40,26 @@ protected:
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
 
-    // Every line recorded once all started programs have ended, sorted.
-    std::vector<std::string> recorded_after_children_end() {
+    // Every line recorded, sorted, once `expected` lines are there (the
+    // programs start on the launcher's thread, after speak() has returned)
+    // and every started program has ended and been collected.
+    std::vector<std::string> recorded(std::size_t expected) {
+        const auto deadline = std::chrono::steady_clock::now() + CHILDREN_LIMIT;
+        while (lines().size() < expected && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         const std::vector<std::string> left = wait_until_no_children(CHILDREN_LIMIT);
         EXPECT_TRUE(left.empty()) << "children left: " << ::testing::PrintToString(left);
-        std::vector<std::string> lines;
+        std::vector<std::string> sorted = lines();
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> read;
         std::ifstream in(record_);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        std::sort(lines.begin(), lines.end());
-        return lines;
+        for (std::string line; std::getline(in, line);) read.push_back(line);
+        return read;
     }
 
     TempDir dir_;
@@ -74,7 +85,7 @@ TEST_P(SpeechProgramChoice, FirstAvailableProgramSpeaksTheTextAsOneArgument) {
     for (const std::string& program : GetParam().installed) install(program);
     SpeechCommand speech;
     speech.speak("12 Player");
-    EXPECT_EQ(recorded_after_children_end(), std::vector<std::string>{GetParam().expected_program + "|1|12 Player"});
+    EXPECT_EQ(recorded(1), std::vector<std::string>{GetParam().expected_program + "|1|12 Player"});
 }
 
 INSTANTIATE_TEST_SUITE_P(, SpeechProgramChoice,
@@ -83,18 +94,16 @@ INSTANTIATE_TEST_SUITE_P(, SpeechProgramChoice,
                                            FallbackCase{"then_espeak_ng", {"espeak-ng"}, "espeak-ng"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The speech program gives way to the threads that judge presses.
-TEST_F(SpeechTest, SpeechRunsTenNicenessStepsBelowTheConsole) {
+// The speech program gives way to the threads that judge presses: it runs
+// in the idle scheduling class (policy 5 in /proc/PID/stat) from its start.
+TEST_F(SpeechTest, SpeechRunsInTheIdleSchedulingClass) {
     const auto script = bin_ / "say";
-    // The pause lets the parent lower the priority just after the start.
-    std::ofstream(script) << "#!/bin/sh\n/bin/sleep 0.2\n/usr/bin/cut -d' ' -f19 /proc/$$/stat >> '"
-                          << record_.string() << "'\n";
+    std::ofstream(script) << "#!/bin/sh\n/usr/bin/cut -d' ' -f41 /proc/$$/stat >> '" << record_.string() << "'\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    const int console = getpriority(PRIO_PROCESS, 0);
 
     SpeechCommand speech;
     speech.speak("1 Player");
-    EXPECT_EQ(recorded_after_children_end(), std::vector<std::string>{std::to_string(std::min(console + 10, 19))});
+    EXPECT_EQ(recorded(1), std::vector<std::string>{"5"});
 }
 
 // Nobody waits for speech, so each call starts its own process at once and
@@ -103,15 +112,20 @@ TEST_F(SpeechTest, EachTextGetsItsOwnProcessAndNoneIsLeftBehind) {
     install("say");
     SpeechCommand speech;
     for (const char* text : {"1 Player", "2 Player", "3 Player"}) speech.speak(text);
-    EXPECT_EQ(recorded_after_children_end(),
-              (std::vector<std::string>{"say|1|1 Player", "say|1|2 Player", "say|1|3 Player"}));
+    EXPECT_EQ(recorded(3), (std::vector<std::string>{"say|1|1 Player", "say|1|2 Player", "say|1|3 Player"}));
 }
 
-TEST_F(SpeechTest, MissingProgramIsSilent) {
+// A missing program is skipped without a word, and the launcher goes on
+// with the next text: once a program is there, it speaks.
+TEST_F(SpeechTest, MissingProgramIsSilentAndTheNextTextStillSpeaks) {
     CapturedStderr stderr_text(dir_.path() / "stderr.txt");
     SpeechCommand speech;
-    EXPECT_NO_THROW(speech.speak("5 Player"));
-    EXPECT_TRUE(recorded_after_children_end().empty());
+    speech.speak("5 Player");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(recorded(0).empty());
+    install("say");
+    speech.speak("6 Player");
+    EXPECT_EQ(recorded(1), std::vector<std::string>{"say|1|6 Player"});
     EXPECT_EQ(stderr_text.finish(), "");
 }
 
@@ -124,7 +138,7 @@ TEST_F(SpeechTest, GameSpeaksOnlyWhileAnnouncing) {
 
     game.announce_num(false, 12);
     game.announce_num(true, 7);
-    EXPECT_EQ(recorded_after_children_end(), std::vector<std::string>{"say|1|7 Player"});
+    EXPECT_EQ(recorded(1), std::vector<std::string>{"say|1|7 Player"});
 }
 
 }  // namespace

@@ -26,15 +26,10 @@ struct RecordingSpeech final : SpeechStarter {
     void speak(const std::string& text) override { spoken.push_back(text); }
 };
 
-// Time moves only when the test (or a sleep) moves it.
+// Time moves only when the test moves it.
 struct ManualClock final : Clock {
     time_point current{std::chrono::seconds(1000)};
-    std::vector<std::chrono::milliseconds> sleeps;
     time_point now() override { return current; }
-    void sleep_for(std::chrono::milliseconds duration) override {
-        sleeps.push_back(duration);
-        current += duration;
-    }
     void advance(std::chrono::milliseconds duration) { current += duration; }
 };
 
@@ -92,14 +87,21 @@ struct GameRig {
         return {};
     }
 
-    // Lamp states queued for the newest reader of `slot` since the last call.
-    std::vector<LampState> take_lamps(std::size_t slot) {
-        std::vector<LampState> states;
+    // Lamp commands queued for the newest reader of `slot` since the last call.
+    std::vector<LampCommand> take_lamp_commands(std::size_t slot) {
+        std::vector<LampCommand> commands;
         for (auto it = readers->started.rbegin(); it != readers->started.rend(); ++it) {
             if (it->slot != slot) continue;
-            while (auto got = it->lamps.try_recv().value) states.push_back(*got);
+            while (auto got = it->lamps.try_recv().value) commands.push_back(std::move(*got));
             break;
         }
+        return commands;
+    }
+
+    // The lamp states of those commands.
+    std::vector<LampState> take_lamps(std::size_t slot) {
+        std::vector<LampState> states;
+        for (const LampCommand& command : take_lamp_commands(slot)) states.push_back(command.lamps);
         return states;
     }
 

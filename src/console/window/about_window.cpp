@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/window/about_info.hpp"
+#include "build_info.hpp"
 #include "console/window/vertical_space.hpp"
 
 namespace tallix {

@@ -145,6 +145,8 @@ void GuiApp::draw_controllers_line() {
     ImGui::PushFont(look_.fonts.small);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
     ImGui::TextUnformatted(controllers_line(game).c_str());
+    const std::string refused = refused_units_line(game);
+    if (!refused.empty()) ImGui::TextUnformatted(refused.c_str());
     ImGui::PopStyleColor();
     ImGui::PopFont();
 }

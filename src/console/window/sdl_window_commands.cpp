@@ -7,9 +7,9 @@ void SdlWindowCommands::set_always_on_top(bool on_top) {
 }
 
 void SdlWindowCommands::open_url(const std::string& url) {
-    // SDL starts the desktop's opener program directly, without a shell that
-    // could read the address as commands. A failure is not worth a message.
-    SDL_OpenURL(url.c_str());
+    if (!opener_) opener_ = std::make_unique<ProgramLauncher>(ProgramLauncher::Priority::Normal);
+    // A failure is not worth a message: the address is in the link's tooltip.
+    opener_->launch({"xdg-open"}, {url});
 }
 
 }  // namespace tallix

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "console/window/window_commands.hpp"
+#include "system/program_launcher.hpp"
 
 namespace tallix {
 
@@ -12,6 +15,10 @@ public:
 
     void close() override { close_requested_ = true; }
     void set_always_on_top(bool on_top) override;
+    // Starts the desktop's opener, `xdg-open`, with the address as its one
+    // argument. SDL's own URL call would start it from this thread, and so
+    // hand the browser the termination signals this program blocks and the
+    // SIGPIPE it ignores.
     void open_url(const std::string& url) override;
 
     bool close_requested() const { return close_requested_; }
@@ -19,6 +26,7 @@ public:
 private:
     SDL_Window* window_;
     bool close_requested_ = false;
+    std::unique_ptr<ProgramLauncher> opener_;  // started with the first link followed
 };
 
 }  // namespace tallix

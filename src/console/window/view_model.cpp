@@ -79,4 +79,10 @@ std::string controllers_line(const Game& game) {
     return fmt::format("{} connected — players 1-{}", fmt::join(parts, " + "), game.highest_player());
 }
 
+std::string refused_units_line(const Game& game) {
+    const std::size_t refused = game.refused().size();
+    if (refused == 0) return {};
+    return fmt::format("{} unit{} found but not accessible — see man tallix", refused, refused == 1 ? "" : "s");
+}
+
 }  // namespace tallix

@@ -40,4 +40,8 @@ std::string_view mode_button_label(Mode mode);
 // handed out so far (unplugged slots keep their numbers).
 std::string controllers_line(const Game& game);
 
+// Shown under the controllers line while any unit is present but refused;
+// empty when there is none.
+std::string refused_units_line(const Game& game);
+
 }  // namespace tallix

@@ -161,5 +161,20 @@ TEST(DrawFingerprint, SameStateSameFingerprintNewStateNewOne) {
     EXPECT_NE(draw_fingerprint(*ImGui::GetDrawData()), idle);
 }
 
+// The line under the controllers line comes with a refused unit and goes
+// with it; the rest of the window stays as it was.
+TEST(DrawFingerprint, RefusedUnitLineComesAndGoes) {
+    WindowRig w(Mode::Lockout);
+    w.window.frame(*w.app);
+    w.window.frame(*w.app);
+    const std::uint64_t without = draw_fingerprint(*ImGui::GetDrawData());
+    w.sender.send(event::Refused{UnitKind::BuzzSet, "/dev/hidraw7", "permission denied"});
+    w.window.frame(*w.app);
+    EXPECT_NE(draw_fingerprint(*ImGui::GetDrawData()), without);
+    w.sender.send(event::RefusedGone{"/dev/hidraw7"});
+    w.window.frame(*w.app);
+    EXPECT_EQ(draw_fingerprint(*ImGui::GetDrawData()), without);
+}
+
 }  // namespace
 }  // namespace tallix

@@ -160,5 +160,17 @@ TEST(ControllersLine, CountsConnectedUnitsAndTheHighestPlayerHandedOut) {
     EXPECT_EQ(controllers_line(*rig.game), "2 Buzz + 1 arcade connected — players 1-20");
 }
 
+TEST(RefusedUnitsLine, ShownWhileAnyUnitIsRefused) {
+    GameRig rig;
+    EXPECT_EQ(refused_units_line(*rig.game), "");
+    rig.game->handle(event::Refused{UnitKind::BuzzSet, "/dev/hidraw1", "permission denied"});
+    EXPECT_EQ(refused_units_line(*rig.game), "1 unit found but not accessible — see man tallix");
+    rig.game->handle(event::Refused{UnitKind::ArcadeEncoder, "/dev/hidraw2", "permission denied"});
+    EXPECT_EQ(refused_units_line(*rig.game), "2 units found but not accessible — see man tallix");
+    rig.attach(UnitKind::BuzzSet, "/dev/hidraw1");
+    rig.game->handle(event::RefusedGone{"/dev/hidraw2"});
+    EXPECT_EQ(refused_units_line(*rig.game), "");
+}
+
 }  // namespace
 }  // namespace tallix

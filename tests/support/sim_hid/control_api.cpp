@@ -43,6 +43,8 @@ void set_enumerate_delay(std::chrono::milliseconds delay) { registry().set_enume
 void set_list_twice(UnitId unit, bool twice) { registry().set_list_twice(unit, twice); }
 void set_refuse_open(UnitId unit, bool refuse) { registry().set_refuse_open(unit, refuse); }
 void set_write_fails(UnitId unit, bool fails) { registry().set_write_fails(unit, fails); }
+void set_write_blocks(UnitId unit, bool blocks) { registry().set_write_blocks(unit, blocks); }
+void set_write_log(const std::string& path) { registry().set_write_log(path); }
 void set_init_error(std::wstring reason) { registry().set_init_error(std::move(reason)); }
 void reset() { registry().reset(); }
 

@@ -121,12 +121,14 @@ std::string dispatch(Words& words) {
         set_enumerate_delay(std::chrono::milliseconds(words.number("delay in ms")));
         return "ok";
     }
-    if (command == "list-twice" || command == "refuse-open" || command == "write-fails") {
+    if (command == "list-twice" || command == "refuse-open" || command == "write-fails" ||
+        command == "write-blocks") {
         const UnitId unit = words.number("unit id");
         const bool set = words.flag();
         if (command == "list-twice") set_list_twice(unit, set);
         if (command == "refuse-open") set_refuse_open(unit, set);
         if (command == "write-fails") set_write_fails(unit, set);
+        if (command == "write-blocks") set_write_blocks(unit, set);
         return "ok";
     }
     if (command == "init-error") {

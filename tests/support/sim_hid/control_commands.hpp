@@ -19,6 +19,7 @@
 //   list-twice ID 0|1             ok
 //   refuse-open ID 0|1            ok
 //   write-fails ID 0|1            ok
+//   write-blocks ID 0|1           ok
 //   init-error [TEXT]             ok             (no TEXT: hid_init succeeds)
 //   reset                         ok
 

@@ -1,6 +1,7 @@
 // Start-up of the LD_PRELOAD build, before main runs: takes the simulation's
 // settings out of the environment, plugs the units named in
-// TALLIX_SIM_HID_UNITS and serves TALLIX_SIM_HID_CONTROL.
+// TALLIX_SIM_HID_UNITS, logs writes to TALLIX_SIM_HID_WRITE_LOG and serves
+// TALLIX_SIM_HID_CONTROL.
 
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +54,7 @@ __attribute__((constructor)) void start_simulated_units() {
         const std::string units = take_environment("TALLIX_SIM_HID_UNITS");
         const std::string control_socket = take_environment("TALLIX_SIM_HID_CONTROL");
         simhid::set_init_error(simhid::detail::widen(take_environment("TALLIX_SIM_HID_INIT_ERROR")));
+        simhid::set_write_log(take_environment("TALLIX_SIM_HID_WRITE_LOG"));
         drop_simulation_preload();
 
         for (const auto& description : simhid::detail::parse_unit_list(units)) simhid::plug(description);

@@ -100,14 +100,23 @@ void set_enumerate_fails(bool fails);
 void set_enumerate_delay(std::chrono::milliseconds delay);
 // While set, the unit is listed twice, one entry after the other.
 void set_list_twice(UnitId unit, bool twice);
-// While set, opening the unit fails (hid_open_path / hid_open return NULL).
+// While set, opening the unit fails (hid_open_path / hid_open return NULL)
+// with "Permission denied", errno EACCES, as a node without access does.
 void set_refuse_open(UnitId unit, bool refuse);
 // While set, hid_write on the unit fails; reads keep working.
 void set_write_fails(UnitId unit, bool fails);
+// While set, hid_write on the unit does not return (until cleared or the
+// unit is unplugged), as a write to a hung device.
+void set_write_blocks(UnitId unit, bool blocks);
 // A non-empty reason makes hid_init return -1 with that text in
 // hid_error(NULL). Empty (the default) defers to the environment variable
 // TALLIX_SIM_HID_INIT_ERROR, which does the same when set.
 void set_init_error(std::wstring reason);
+
+// While set, every report hid_write accepts is also appended to the file at
+// `path` as one line, "UNIT-ID HEX-BYTES", so that a test can read what the
+// units were sent after the program has ended. Empty stops it.
+void set_write_log(const std::string& path);
 
 // Unplugs every unit, forgets them and clears every failure, delay and count.
 // Handles still open stay valid (and fail like handles of unplugged units).

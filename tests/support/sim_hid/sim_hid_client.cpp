@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -103,6 +104,20 @@ std::vector<std::string> preload_environment(const std::string& control_socket, 
     std::vector<std::string> environment{"LD_PRELOAD=" + preload, "TALLIX_SIM_HID_CONTROL=" + control_socket};
     if (!units.empty()) environment.push_back("TALLIX_SIM_HID_UNITS=" + units);
     return environment;
+}
+
+std::vector<Bytes> logged_writes(const std::string& log_path, UnitId unit) {
+    std::vector<Bytes> writes;
+    std::ifstream log(log_path);
+    UnitId written_to = 0;
+    std::string hex;
+    while (log >> written_to >> hex) {
+        if (written_to != unit) continue;
+        auto bytes = detail::from_hex(hex);
+        if (!bytes) throw std::runtime_error("simulated HID: unreadable write log line " + hex);
+        writes.push_back(std::move(*bytes));
+    }
+    return writes;
 }
 
 Client Client::connect(const std::string& socket_path, std::chrono::milliseconds patience) {
@@ -241,6 +256,10 @@ void Client::set_refuse_open(UnitId unit, bool refuse) {
 
 void Client::set_write_fails(UnitId unit, bool fails) {
     request("write-fails " + std::to_string(unit) + flag(fails));
+}
+
+void Client::set_write_blocks(UnitId unit, bool blocks) {
+    request("write-blocks " + std::to_string(unit) + flag(blocks));
 }
 
 void Client::set_init_error(const std::wstring& reason) {

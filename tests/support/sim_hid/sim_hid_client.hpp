@@ -10,10 +10,12 @@
 //                                            they get ids 1, 2, ... in order,
 //                                            notation in unit_notation.hpp)
 //   TALLIX_SIM_HID_INIT_ERROR=<text>        (optional: hid_init fails with it)
+//   TALLIX_SIM_HID_WRITE_LOG=<file>         (optional: every lamp write as a line,
+//                                            see set_write_log in sim_hid.hpp)
 // preload_environment() returns the first three, ready to put in front of the
 // test's own environment for execve/posix_spawn.
 //
-// The library takes all four out of the environment as it loads, so that the
+// The library takes all five out of the environment as it loads, so that the
 // programs the program starts (espeak-ng) run without it and cannot take over
 // the socket. Start the program directly, then: a shell or wrapper script in
 // between would load the library itself and hide it from the program.
@@ -49,6 +51,10 @@ std::string preload_library_path();
 // "NAME=value" entries to add to the environment of the program under test;
 // an empty `units` plugs nothing at start.
 std::vector<std::string> preload_environment(const std::string& control_socket, const std::string& units = {});
+
+// The reports written to `unit`, in order, as a write log
+// (TALLIX_SIM_HID_WRITE_LOG) recorded them; empty when there is no log.
+std::vector<Bytes> logged_writes(const std::string& log_path, UnitId unit);
 
 // Every request throws std::runtime_error when the program answers with an
 // error or the connection breaks.
@@ -91,6 +97,7 @@ public:
     void set_list_twice(UnitId unit, bool twice);
     void set_refuse_open(UnitId unit, bool refuse);
     void set_write_fails(UnitId unit, bool fails);
+    void set_write_blocks(UnitId unit, bool blocks);
     void set_init_error(const std::wstring& reason);
     void reset();
 

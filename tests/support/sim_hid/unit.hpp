@@ -17,6 +17,7 @@ struct Unit {
     bool list_twice = false;
     bool refuse_open = false;
     bool write_fails = false;
+    bool write_blocks = false;
     std::size_t total_opens = 0;
     std::vector<hid_device*> handles;  // open now
     std::vector<TimedReport> sent;

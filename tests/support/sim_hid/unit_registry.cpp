@@ -1,11 +1,16 @@
 #include "sim_hid/unit_registry.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "sim_hid/device_handle.hpp"
+#include "sim_hid/hex_codec.hpp"
 #include "sim_hid/device_info.hpp"
 #include "sim_hid/text_codec.hpp"
 
@@ -156,6 +161,18 @@ void UnitRegistry::set_write_fails(UnitId id, bool fails) {
     find(id)->write_fails = fails;
 }
 
+void UnitRegistry::set_write_log(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (write_log_ >= 0) ::close(write_log_);
+    write_log_ = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+}
+
+void UnitRegistry::set_write_blocks(UnitId id, bool blocks) {
+    std::lock_guard lock(mutex_);
+    find(id)->write_blocks = blocks;
+    changed_.notify_all();
+}
+
 void UnitRegistry::set_init_error(std::wstring reason) {
     std::lock_guard lock(mutex_);
     init_error_ = std::move(reason);
@@ -245,11 +262,13 @@ hid_device* UnitRegistry::open_path(const char* path, std::wstring& error) {
         if (!unit->plugged || unit->description.path.empty() || unit->description.path != path) continue;
         if (unit->refuse_open) {
             error = open_failure(path, L"Permission denied");
+            errno = EACCES;
             return nullptr;
         }
         return open_unit(unit);
     }
     error = open_failure(path, L"No such file or directory");
+    errno = ENOENT;
     return nullptr;
 }
 
@@ -264,6 +283,7 @@ hid_device* UnitRegistry::open(std::uint16_t vendor_id, std::uint16_t product_id
         if (!matches) continue;
         if (unit->refuse_open) {
             error = open_failure(unit->description.path.c_str(), L"Permission denied");
+            errno = EACCES;
             return nullptr;
         }
         return open_unit(unit);
@@ -296,8 +316,9 @@ int UnitRegistry::read(hid_device* device, std::uint8_t* data, std::size_t lengt
 }
 
 int UnitRegistry::write(hid_device* device, const std::uint8_t* data, std::size_t length) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     Unit& unit = *device->unit;
+    changed_.wait(lock, [&] { return !unit.write_blocks || !unit.plugged; });
     if (!unit.plugged) {
         device->error = NO_SUCH_DEVICE;
         return -1;
@@ -308,6 +329,11 @@ int UnitRegistry::write(hid_device* device, const std::uint8_t* data, std::size_
     }
     device->error.clear();
     unit.written.push_back({Clock::now(), Bytes(data, data + length)});
+    if (write_log_ >= 0) {
+        // One write per line: the file stays whole whenever the program ends.
+        const std::string line = std::to_string(unit.id) + ' ' + to_hex(unit.written.back().bytes) + '\n';
+        (void)::write(write_log_, line.data(), line.size());
+    }
     changed_.notify_all();
     return static_cast<int>(length);
 }

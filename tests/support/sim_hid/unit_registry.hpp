@@ -46,7 +46,9 @@ public:
     void set_list_twice(UnitId id, bool twice);
     void set_refuse_open(UnitId id, bool refuse);
     void set_write_fails(UnitId id, bool fails);
+    void set_write_blocks(UnitId id, bool blocks);
     void set_init_error(std::wstring reason);
+    void set_write_log(const std::string& path);
     void reset();
 
     // Program side. Failures return -1 or null and put the reason in `error`.
@@ -85,6 +87,7 @@ private:
     std::chrono::milliseconds enumerate_delay_{0};
     std::uint64_t settings_generation_ = 0;
     std::wstring init_error_;
+    int write_log_ = -1;  // file descriptor, or -1
 };
 
 }  // namespace simhid::detail

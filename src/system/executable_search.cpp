@@ -1,4 +1,4 @@
-#include "sound/executable_search.hpp"
+#include "system/executable_search.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
