@@ -46,6 +46,10 @@ ImGuiSession::Renderer::Renderer() {
     if (!ImGui_ImplOpenGL3_Init("#version 150")) throw WindowError("could not start the OpenGL 3.2 renderer");
     // Creates what it draws with, while this thread still has the context.
     ImGui_ImplOpenGL3_NewFrame();
+    // The atlas is a texture now: its pixels, and the font files it was
+    // baked from (a copy per face), are no longer needed in memory.
+    ImGui::GetIO().Fonts->ClearTexData();
+    ImGui::GetIO().Fonts->ClearInputData();
 }
 
 ImGuiSession::Renderer::~Renderer() {
