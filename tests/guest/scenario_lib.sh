@@ -1,8 +1,8 @@
 # Shared by the guest's scenarios: buzzer units made through uhid, the
 # program on a terminal of its own, and the PASS/FAIL table. BusyBox ash.
 
-# Seconds one step may take before it counts as failed. Only a broken step
-# waits that long; under emulation a working one takes well under a second.
+# Seconds one step may take before it counts as failed; only a broken step
+# waits that long.
 STEP_TIMEOUT=20
 # Seconds in which the program's unit scanner makes at least two passes
 # (one every 1.5 s): what was to be reported once has had its chance to
@@ -193,14 +193,27 @@ program_ended() { [ -s "$PROGRAM_STATUS" ]; }
 # ended_with STATUS: the program has ended, with that exit status.
 ended_with() { eventually program_ended && [ "$(cat "$PROGRAM_STATUS")" -eq "$1" ]; }
 
+# times_open PATTERN: how many of the program's open files have a path that
+# matches the shell pattern; fails when the program is not running.
+times_open() {
+  local pid fd opened=0
+  pid=$(pidof tallix) || return 1
+  for fd in /proc/"$pid"/fd/*; do
+    case $(readlink "$fd") in
+      $1) opened=$((opened + 1)) ;;
+    esac
+  done
+  echo "$opened"
+}
+
 # holds_open NAME COUNT: the program has the unit's hidraw node open exactly
 # COUNT times.
 holds_open() {
-  local node pid fd opened=0
-  node=$(unit_node "$1") || return 1
-  pid=$(pidof tallix) || return 1
-  for fd in /proc/"$pid"/fd/*; do
-    [ "$(readlink "$fd")" = "$node" ] && opened=$((opened + 1))
-  done
-  [ "$opened" -eq "$2" ]
+  local node opened
+  node=$(unit_node "$1") && opened=$(times_open "$node") && [ "$opened" -eq "$2" ]
+}
+
+holds_no_unit() {
+  local opened
+  opened=$(times_open '/dev/hidraw*') && [ "$opened" -eq 0 ]
 }

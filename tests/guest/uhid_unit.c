@@ -18,8 +18,8 @@
  *   set_report RNUM RTYPE HEX...  answered with success
  *   get_report RNUM RTYPE         answered with EIO: the unit has no feature reports
  *
- * Writes into COMMAND_FIFO never block for long and never end the unit: it
- * holds the FIFO open for writing itself, so a writer closing it is no EOF.
+ * The unit holds COMMAND_FIFO open for writing too, so a writer that closes
+ * it is no end of input: each command can be a plain `echo ... >FIFO`.
  */
 #include <errno.h>
 #include <fcntl.h>
@@ -30,10 +30,20 @@
 #include <string.h>
 #include <unistd.h>
 
+/* The lamp report without its report number: seven one-byte fields. With
+ * fewer, hid-sony refuses a receiver and hid-dr's force feedback an encoder,
+ * and neither driver binds. */
+#define LAMP_OUTPUT_REPORT                                      \
+    0x06, 0x00, 0xFF, /* Usage Page (Vendor Defined 0xFF00) */ \
+    0x09, 0x01,       /* Usage (1) */                          \
+    0x75, 0x08,       /* Report Size (8) */                    \
+    0x95, 0x07,       /* Report Count (7) */                   \
+    0x26, 0xFF, 0x00, /* Logical Maximum (255) */              \
+    0x91, 0x02        /* Output (Data, Variable, Absolute) */
+
 /* Bytes 0-1: two axes the program does not read. Bytes 2-4: twenty buttons,
  * five per handset (red, then the four coloured ones), then four bits of
- * padding. Output: seven one-byte fields, the lamp report without its report
- * number. hid-sony refuses a receiver with fewer than seven. */
+ * padding. */
 static const unsigned char BUZZ_DESCRIPTOR[] = {
     0x05, 0x01,       /* Usage Page (Generic Desktop) */
     0x09, 0x04,       /* Usage (Joystick) */
@@ -56,19 +66,13 @@ static const unsigned char BUZZ_DESCRIPTOR[] = {
     0x75, 0x01,       /*     Report Size (1) */
     0x95, 0x04,       /*     Report Count (4) */
     0x81, 0x01,       /*     Input (Constant) */
-    0x06, 0x00, 0xFF, /*     Usage Page (Vendor Defined 0xFF00) */
-    0x09, 0x01,       /*     Usage (1) */
-    0x75, 0x08,       /*     Report Size (8) */
-    0x95, 0x07,       /*     Report Count (7) */
-    0x26, 0xFF, 0x00, /*     Logical Maximum (255) */
-    0x91, 0x02,       /*     Output (Data, Variable, Absolute) */
+    LAMP_OUTPUT_REPORT,
     0xC0,             /*   End Collection */
     0xC0,             /* End Collection */
 };
 
 /* Bytes 0-4: five axes. Byte 5: a hat switch in the low four bits, buttons
- * 1-4 in the high four. Byte 6: buttons 5-12. Output: seven one-byte fields,
- * which hid-dr's force feedback needs before it binds. */
+ * 1-4 in the high four. Byte 6: buttons 5-12. */
 static const unsigned char ARCADE_DESCRIPTOR[] = {
     0x05, 0x01,       /* Usage Page (Generic Desktop) */
     0x09, 0x04,       /* Usage (Joystick) */
@@ -95,12 +99,7 @@ static const unsigned char ARCADE_DESCRIPTOR[] = {
     0x19, 0x01,       /*   Usage Minimum (1) */
     0x29, 0x0C,       /*   Usage Maximum (12) */
     0x81, 0x02,       /*   Input (Data, Variable, Absolute) */
-    0x06, 0x00, 0xFF, /*   Usage Page (Vendor Defined 0xFF00) */
-    0x09, 0x01,       /*   Usage (1) */
-    0x75, 0x08,       /*   Report Size (8) */
-    0x95, 0x07,       /*   Report Count (7) */
-    0x26, 0xFF, 0x00, /*   Logical Maximum (255) */
-    0x91, 0x02,       /*   Output (Data, Variable, Absolute) */
+    LAMP_OUTPUT_REPORT,
     0xC0,             /* End Collection */
 };
 

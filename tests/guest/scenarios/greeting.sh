@@ -1,5 +1,6 @@
 # A wireless receiver with hid-sony bound: the program greets it through
-# hidraw beside the driver, and holds its node open once.
+# hidraw beside the driver, and opens its node once, however many times the
+# scanner looks.
 plug receiver wireless
 check "hid-sony is bound to the wireless receiver (054c:1000)" eventually driver_is receiver sony
 check "hid-sony made LED devices of the four handset lamps" eventually [ "$(ls "$(unit_sysfs receiver)/leds" | wc -l)" -eq 4 ]
@@ -9,7 +10,10 @@ start_program --cli
 check "the program is ready" eventually says "READY — waiting for a buzz..."
 check "the receiver is announced as players 1-4" eventually says "[+] Buzz unit connected — players 1-4 ready."
 check "greeting through hidraw: all lamps lit, then all dark" eventually outputs_are receiver "$BUZZ_ALL_LIT" "$ALL_DARK"
-check "the program holds the receiver's node open once" holds_open receiver 1
+sleep "$TWO_SCANNER_PASSES"
+check "two scanner passes later, the program holds the node open once" holds_open receiver 1
+check "two scanner passes later, the receiver has been announced once" says_exactly "connected" 1
+check "two scanner passes later, the receiver has been greeted once" outputs_are receiver "$BUZZ_ALL_LIT" "$ALL_DARK"
 check "hid-sony stays bound while the program has the node open" driver_is receiver sony
 
 type_keys q

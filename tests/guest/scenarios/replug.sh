@@ -12,7 +12,7 @@ check "the unplugged receiver is gone from the kernel" eventually not unit_prese
 check "the program reports the unplug" eventually says "[-] Controller disconnected (players 1-4). Replug to restore them."
 sleep "$TWO_SCANNER_PASSES"
 check "the unplug is reported once" says_exactly "[-] Controller disconnected" 1
-check "the program let go of the unplugged node" [ -z "$(ls -l /proc/"$(pidof tallix)"/fd | grep hidraw)" ]
+check "the program let go of the unplugged node" eventually holds_no_unit
 
 plug wired wired
 check "hid-sony is bound to the wired receiver (054c:0002)" eventually driver_is wired sony
