@@ -23,6 +23,8 @@ for heading in NAME SYNOPSIS OPTIONS MODES "TERMINAL CONSOLE KEYS" "WINDOW CONSO
 done
 for text in --cli --queue --selftest Lockout Queue Check Escape Ctrl+C "Stay on top" \
   "Announce player number" About 70-tallix-buzzers.rules "1.5 seconds" say spd-say espeak-ng \
-  DISPLAY "Audio unavailable"; do
+  DISPLAY "Audio unavailable" --help --version "Tallix 1.0" \
+  "[!] Buzz unit found but not accessible (permission denied). Install the udev rule: see man tallix, HARDWARE SETUP." \
+  "1 unit found but not accessible" "udevadm control --reload-rules"; do
   grep -qF -- "$text" "$rendered" || fail "the page does not mention $text"
 done
