@@ -18,38 +18,29 @@ constexpr const char* BUZZED = "buzzed in!";
 constexpr const char* READY = "READY — waiting for a buzz...";
 // A chime lasts 1.1 s; after this long every earlier one has ended.
 constexpr auto QUIET_BEFORE = std::chrono::milliseconds(1300);
-// Between chimes: long enough that the ringing tail of one plus the start of
-// the next stays below full scale (the mixer clips there, and a clipped sum
-// is no longer an exact sum), varied so presses fall anywhere in a buffer.
-constexpr int SPACING_MIN_MS = 400;
-constexpr int SPACING_MAX_MS = 520;
 constexpr auto MATCH_MARGIN = std::chrono::milliseconds(50);
 
-// The output closes when silent and opening it again starts the file afresh:
-// only the growth since the last fresh start before `from` belongs to the
-// file as it is now. A fresh start after `from` would leave chimes unseen.
-std::vector<Growth> since_last_fresh_start(const std::vector<Growth>& growth, Clock::time_point from) {
-    std::size_t start = 0;
+// Reopening an output starts its file afresh, and the file would no longer
+// line up with the growth seen: the output must stay open throughout.
+void expect_one_output(const std::vector<Growth>& growth) {
     for (std::size_t i = 1; i < growth.size(); ++i) {
-        if (growth[i].size >= growth[i - 1].size) continue;
-        if (growth[i].time >= from) throw std::runtime_error("the audio output closed during the chime rounds");
-        start = i;
+        if (growth[i].size < growth[i - 1].size) throw std::runtime_error("the audio output was opened again");
     }
-    return {growth.begin() + static_cast<long>(start), growth.end()};
 }
 
 }  // namespace
 
 std::vector<ChimePress> run_chime_rounds(TallixProcess& tallix, const std::vector<simhid::UnitId>& units,
-                                         std::size_t rounds, std::mt19937& random) {
+                                         std::size_t rounds, std::mt19937& random, ChimeSpacing spacing) {
     TimedTerminal& terminal = tallix.terminal();
     simhid::Client& hid = tallix.hid();
-    std::this_thread::sleep_for(QUIET_BEFORE);
+    // Every round, the first too, follows at least `spacing` of quiet.
+    std::this_thread::sleep_for(std::max<Clock::duration>(QUIET_BEFORE, spacing.min));
     const std::size_t buzzed_before = terminal.count(BUZZED);
     const std::size_t ready_before = terminal.count(READY);
     std::vector<std::size_t> presses_before;
     for (simhid::UnitId unit : units) presses_before.push_back(press_times(hid, unit).size());
-    std::uniform_int_distribution<int> spacing_ms(SPACING_MIN_MS, SPACING_MAX_MS);
+    std::uniform_int_distribution<long> spacing_ms(spacing.min.count(), spacing.max.count());
 
     std::vector<Clock::time_point> handled;
     for (std::size_t round = 0; round < rounds; ++round) {
@@ -76,12 +67,12 @@ std::vector<ChimePress> run_chime_rounds(TallixProcess& tallix, const std::vecto
     return presses;
 }
 
-ChimeLatencies chime_latencies(const std::string& audio_file, const std::vector<Growth>& all_growth,
+ChimeLatencies chime_latencies(const std::string& audio_file, const std::vector<Growth>& growth,
                                const std::vector<ChimePress>& presses, std::size_t unit_count) {
     ChimeLatencies out;
     if (presses.empty()) return out;
     std::vector<float> output = read_float_samples(audio_file);
-    const std::vector<Growth> growth = since_last_fresh_start(all_growth, presses.front().pressed);
+    expect_one_output(growth);
 
     // Only what was written from just before the first of these presses on:
     // earlier rounds rang chimes on top of one another until they clipped.
@@ -120,6 +111,19 @@ ChimeLatencies chime_latencies(const std::string& audio_file, const std::vector<
                                       std::chrono::duration<double, std::milli>(when->error_bound).count());
     }
     return out;
+}
+
+std::chrono::milliseconds longest_pause(const std::vector<Growth>& growth, Clock::time_point from,
+                                        Clock::time_point to) {
+    Clock::time_point last = from;
+    Clock::duration longest{0};
+    for (const Growth& step : growth) {
+        if (step.time < from || step.time > to) continue;
+        longest = std::max(longest, step.time - last);
+        last = step.time;
+    }
+    longest = std::max(longest, to - last);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
 }
 
 }  // namespace tallix::bench

@@ -1,14 +1,15 @@
 // End-to-end figures of the shipped program, measured in one run and printed
-// beside their targets. See README.md, "Performance", for what each measures.
+// beside their targets. bench/README.md says what each measures and how.
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <random>
 
-#include "poll_floor.hpp"
 #include "report_table.hpp"
+#include "speech_rounds.hpp"
 #include "startup_runs.hpp"
 #include "stats.hpp"
 #include "terminal_run.hpp"
@@ -20,15 +21,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto IDLE_WINDOW = 10s;
 constexpr std::size_t EXTRA_LAUNCHES = 5;
 constexpr std::size_t LOCKOUT_ROUNDS = 300;
 constexpr std::size_t PAIRS_PER_GAP = 40;
 constexpr std::size_t CHIME_ROUNDS = 40;
+constexpr auto SILENCE = 45s;
+constexpr std::size_t CHIMES_AFTER_SILENCE = 3;
 constexpr std::size_t WINDOW_QUEUE_ROUNDS = 150;
-// The readers' read time-out, and one thread per unit.
-constexpr int FLOOR_THREADS = 4;
-constexpr auto FLOOR_TIMEOUT = 4ms;
+constexpr IdlePlan IDLE{5, 4s};
+constexpr std::size_t SPEECH_RUNS = 3;
+constexpr std::size_t SPACED_SPEECH_ROUNDS = 80;
+constexpr std::size_t CLOSE_SPEECH_ROUNDS = 200;
+// Units attached to the idle runs: one reader thread each.
+constexpr double IDLE_RATIO_LIMIT = 1.25;
+constexpr double WINDOW_IDLE_EXTRA = 1.0;  // percent of one core above the floor
+constexpr double SPEECH_STATUS_EXTRA_MS = 0.2;
+constexpr double WINDOW_RSS_EXTRA_MB = 15.0;
 
 const std::vector<std::chrono::microseconds> ORDERING_GAPS{250us, 500us, 1000us, 2000us};
 
@@ -40,20 +48,22 @@ double to_ms(std::chrono::microseconds gap) {
     return std::chrono::duration<double, std::milli>(gap).count();
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
 std::string latencies(const Summary& s) {
     return fmt::format("{:.3f} / {:.3f} / {:.3f} ms (n={})", s.p50, s.p99, s.max, s.count);
 }
 
-std::string idle(const CpuShare& share, bool output_closed) {
-    return fmt::format("{:.3f} %{}", share.percent, output_closed ? "" : " (audio output still open)");
-}
-
 struct Figures {
     TerminalFigures terminal;
+    TerminalIdle terminal_idle;
     WindowFigures window;
-    double floor_percent = 0.0;
     std::vector<double> startups;
     std::vector<GapVerdict> ordering;
+    std::vector<SpeechRun> speech;
 };
 
 void add_latency_rows(const Figures& f, std::vector<Row>& rows) {
@@ -72,34 +82,100 @@ void add_latency_rows(const Figures& f, std::vector<Row>& rows) {
     rows.push_back({"state change → lamp report written, p50 / p99 / max",
                     latencies(lamp) + (lockout.missing_lamps ? fmt::format(", {} missing", lockout.missing_lamps) : ""),
                     "p99 < 5 ms", lamp.count > 0 && lamp.p99 < 5.0 && lockout.missing_lamps == 0});
+}
 
+void add_chime_rows(const Figures& f, std::vector<Row>& rows) {
     const ChimeLatencies& chime = f.terminal.chime;
-    rows.push_back({"mixer output buffer",
-                    fmt::format("{} samples = {:.2f} ms at 44,100 Hz", chime.buffer_samples,
-                                static_cast<double>(chime.buffer_samples) * 1000.0 / 44100.0),
+    const double buffer_ms = static_cast<double>(chime.buffer_samples) * 1000.0 / 44100.0;
+    rows.push_back({"mixer output buffer", fmt::format("{} samples = {:.2f} ms at 44,100 Hz", chime.buffer_samples, buffer_ms),
                     "≤ 512 samples", chime.buffer_samples > 0 && chime.buffer_samples <= 512});
-    const Summary chime_delay = summarise(chime.handled_to_chime_ms);
+    const Summary delay = summarise(chime.handled_to_chime_ms);
     rows.push_back({"handled press → chime's first sample in the disk output, p50 / p99 / max",
-                    latencies(chime_delay) + fmt::format(", ± {:.2f} ms, {} chimes found", chime.error_bound_ms,
-                                                         chime.chimes_found),
-                    "p99 < 15 ms", chime_delay.count > 0 && chime_delay.p99 + chime.error_bound_ms < 15.0});
+                    latencies(delay) + fmt::format(", ± {:.2f} ms, {} chimes found", chime.error_bound_ms,
+                                                   chime.chimes_found),
+                    "p99 < 15 ms", delay.count > 0 && delay.p99 + chime.error_bound_ms < 15.0});
+
+    const ChimeLatencies& quiet = f.terminal.chime_after_silence;
+    const Summary after = summarise(quiet.handled_to_chime_ms);
+    rows.push_back({fmt::format("the same after {} s of silence, max", SILENCE.count()),
+                    fmt::format("{:.3f} ms (n={}), ± {:.2f} ms", after.max, after.count, quiet.error_bound_ms),
+                    fmt::format("≤ one buffer ({:.2f} ms): the first buffer mixed", buffer_ms),
+                    after.count == CHIMES_AFTER_SILENCE && after.max <= buffer_ms + quiet.error_bound_ms});
+    const auto pause = f.terminal.longest_output_pause;
+    rows.push_back({fmt::format("longest pause of the disk output during {} s silences", SILENCE.count()),
+                    fmt::format("{} ms", pause.count()), "< 100 ms: the output stays open", pause < 100ms});
+}
+
+// Medians over the runs of each run's p99.
+double median_p99(const std::vector<SpeechRun>& runs, const std::vector<double> SpeechPhase::*samples,
+                  const SpeechPhase SpeechRun::*phase) {
+    std::vector<double> p99s;
+    for (const SpeechRun& run : runs) p99s.push_back(summarise(run.*phase.*samples).p99);
+    return median(p99s);
+}
+
+double median_lamp_p99(const std::vector<SpeechRun>& runs, const SpeechPhase SpeechRun::*phase) {
+    std::vector<double> p99s;
+    for (const SpeechRun& run : runs) p99s.push_back(summarise((run.*phase).rounds.press_to_lamp_ms).p99);
+    return median(p99s);
+}
+
+double median_status_p99(const std::vector<SpeechRun>& runs, const SpeechPhase SpeechRun::*phase) {
+    std::vector<double> p99s;
+    for (const SpeechRun& run : runs) p99s.push_back(summarise((run.*phase).rounds.press_to_status_ms).p99);
+    return median(p99s);
+}
+
+void add_speech_rows(const Figures& f, std::vector<Row>& rows) {
+    struct Spacing {
+        const char* name;
+        const SpeechPhase SpeechRun::*on;
+        const SpeechPhase SpeechRun::*off;
+    };
+    const Spacing spacings[] = {{"0.5 s apart", &SpeechRun::spaced_on, &SpeechRun::spaced_off},
+                                {"20 ms apart", &SpeechRun::close_on, &SpeechRun::close_off}};
+    for (const Spacing& spacing : spacings) {
+        const double on = median_status_p99(f.speech, spacing.on);
+        const double off = median_status_p99(f.speech, spacing.off);
+        rows.push_back({fmt::format("espeak-ng announcing, rounds {}: press → status line p99", spacing.name),
+                        fmt::format("{:.3f} ms (announcing off: {:.3f} ms)", on, off),
+                        fmt::format("≤ off + {:.1f} ms", SPEECH_STATUS_EXTRA_MS), on <= off + SPEECH_STATUS_EXTRA_MS});
+        const double lamp_on = median_lamp_p99(f.speech, spacing.on);
+        const double lamp_off = median_lamp_p99(f.speech, spacing.off);
+        rows.push_back({fmt::format("espeak-ng announcing, rounds {}: press → lamp written p99", spacing.name),
+                        fmt::format("{:.3f} ms (announcing off: {:.3f} ms)", lamp_on, lamp_off), "< 5 ms",
+                        lamp_on < 5.0});
+    }
+    std::size_t missing = 0;
+    for (const SpeechRun& run : f.speech) missing += run.spaced_on.speech_missing;
+    const double started = median_p99(f.speech, &SpeechPhase::press_to_speech_ms, &SpeechRun::spaced_on);
+    rows.push_back({"espeak-ng announcing, rounds 0.5 s apart: press → speech program started p99",
+                    fmt::format("{:.3f} ms{}", started, missing ? fmt::format(", {} never started", missing) : ""),
+                    "< 50 ms", missing == 0 && started < 50.0});
+}
+
+std::string idle_against(const IdleComparison& idle, const std::string& floor) {
+    return fmt::format("{:.3f} % (floor {:.3f} %: {})", idle.program_percent, idle.floor_percent, floor);
 }
 
 void add_resource_rows(const Figures& f, std::vector<Row>& rows) {
-    rows.push_back({"idle CPU, 10 s, no unit: terminal console", idle(f.terminal.idle, f.terminal.output_closed_before_idle),
-                    "< 0.2 %", f.terminal.idle.percent < 0.2});
-    rows.push_back({"idle CPU, 10 s, no unit: window console (Xvfb excluded)",
-                    idle(f.window.idle, f.window.output_closed_before_idle), "< 1 %", f.window.idle.percent < 1.0});
-    const double ratio = f.floor_percent > 0 ? f.terminal.idle_four_units.percent / f.floor_percent : 0.0;
-    rows.push_back({"idle CPU, 10 s, 4 units: terminal console",
-                    fmt::format("{:.3f} % = {:.2f} × floor ({:.3f} %: 4 threads polling, 4 ms)",
-                                f.terminal.idle_four_units.percent, ratio, f.floor_percent),
-                    "≤ 1.25 × floor", f.floor_percent > 0 && ratio <= 1.25});
+    const IdleComparison& none = f.terminal_idle.no_unit;
+    rows.push_back({"idle CPU, no unit: terminal console", idle_against(none, "an open silent output"),
+                    "≤ 1.25 × floor", none.program_percent <= IDLE_RATIO_LIMIT * none.floor_percent});
+    const IdleComparison& four = f.terminal_idle.four_units;
+    rows.push_back({"idle CPU, 4 units: terminal console", idle_against(four, "the output and 4 threads polling, 4 ms"),
+                    "≤ 1.25 × floor", four.program_percent <= IDLE_RATIO_LIMIT * four.floor_percent});
+    const IdleComparison& window = f.window.idle;
+    rows.push_back({"idle CPU, no unit: window console (Xvfb excluded)", idle_against(window, "an open silent output"),
+                    "≤ floor + 1 % of a core", window.program_percent <= window.floor_percent + WINDOW_IDLE_EXTRA});
 
     rows.push_back({"peak RSS (VmHWM): terminal console", fmt::format("{:.1f} MB", to_mb(f.terminal.peak_rss_kb)),
                     "< 15 MB", f.terminal.peak_rss_kb > 0 && to_mb(f.terminal.peak_rss_kb) < 15.0});
-    rows.push_back({"peak RSS (VmHWM): window console", fmt::format("{:.1f} MB", to_mb(f.window.peak_rss_kb)),
-                    "< 80 MB", f.window.peak_rss_kb > 0 && to_mb(f.window.peak_rss_kb) < 80.0});
+    const double window_mb = to_mb(f.window.peak_rss_kb);
+    const double floor_mb = to_mb(f.window.gl_floor_rss_kb);
+    rows.push_back({"peak RSS (VmHWM): window console",
+                    fmt::format("{:.1f} MB (a bare OpenGL window drawing the same way: {:.1f} MB)", window_mb, floor_mb),
+                    "≤ floor + 15 MB", f.window.peak_rss_kb > 0 && window_mb <= floor_mb + WINDOW_RSS_EXTRA_MB});
 
     const Summary start = summarise(f.startups);
     rows.push_back({"start → last banner line, p50 / max",
@@ -127,15 +203,33 @@ void print_details(std::ostream& out, const Figures& f, const std::string& load_
     }
     out << "\nLamp report written, p50 / p99 / max: after a press " << latencies(summarise(f.terminal.lockout.press_to_lamp_ms))
         << "; after Space " << latencies(summarise(f.terminal.lockout.reset_to_lamp_ms)) << "\n";
-    out << "\nIdle CPU by thread name (percent of one core):\n";
+
+    out << "\nSpeech runs (espeak-ng), p99 of each run: status line on / off, lamp on / off, speech started:\n";
+    for (std::size_t i = 0; i < f.speech.size(); ++i) {
+        const SpeechRun& run = f.speech[i];
+        out << fmt::format("  run {}: 0.5 s apart {:.3f} / {:.3f}, {:.3f} / {:.3f}, {:.3f} ms; 20 ms apart {:.3f} / {:.3f}, "
+                           "{:.3f} / {:.3f}, {:.3f} ms\n",
+                           i + 1, summarise(run.spaced_on.rounds.press_to_status_ms).p99,
+                           summarise(run.spaced_off.rounds.press_to_status_ms).p99,
+                           summarise(run.spaced_on.rounds.press_to_lamp_ms).p99,
+                           summarise(run.spaced_off.rounds.press_to_lamp_ms).p99,
+                           summarise(run.spaced_on.press_to_speech_ms).p99,
+                           summarise(run.close_on.rounds.press_to_status_ms).p99,
+                           summarise(run.close_off.rounds.press_to_status_ms).p99,
+                           summarise(run.close_on.rounds.press_to_lamp_ms).p99,
+                           summarise(run.close_off.rounds.press_to_lamp_ms).p99,
+                           summarise(run.close_on.press_to_speech_ms).p99);
+    }
+
+    out << "\nIdle CPU of the program's median window, by thread name (percent of one core):\n";
     auto print_idle = [&](const std::string& run, const CpuShare& share) {
         out << fmt::format("  {}: {:.3f} %", run, share.percent);
         for (const auto& [name, percent] : share.by_thread_name) out << fmt::format(", {} {:.3f} %", name, percent);
         out << '\n';
     };
-    print_idle("terminal, no unit", f.terminal.idle);
-    print_idle("terminal, 4 units", f.terminal.idle_four_units);
-    print_idle("window, no unit", f.window.idle);
+    print_idle("terminal, no unit", f.terminal_idle.no_unit.program_window);
+    print_idle("terminal, 4 units", f.terminal_idle.four_units.program_window);
+    print_idle("window, no unit", f.window.idle.program_window);
 
     out << "\nMachine load average (1 min): " << load_before << " before, " << load_average() << " after.\n";
 }
@@ -146,29 +240,35 @@ int run() {
     const std::string load_before = load_average();
     Figures f;
 
-    std::cout << "Floor: 4 threads polling with a 4 ms time-out, 10 s..." << std::endl;
-    f.floor_percent = 100.0 * std::chrono::duration<double>(poll_floor_cpu(FLOOR_THREADS, FLOOR_TIMEOUT, IDLE_WINDOW)) /
-                      std::chrono::duration<double>(IDLE_WINDOW);
-
-    std::cout << "Terminal console: start-up, idle once its audio output closes (about 30 s), lockout rounds, "
-                 "ordering pairs, chimes..."
-              << std::endl;
-    f.terminal = run_terminal(workspace,
-                              {IDLE_WINDOW, LOCKOUT_ROUNDS, ORDERING_GAPS, PAIRS_PER_GAP, CHIME_ROUNDS}, random);
+    std::cout << "Terminal console: start-up, lockout rounds, ordering pairs, chimes, chimes after " << SILENCE.count()
+              << " s of silence (about 3 minutes)..." << std::endl;
+    f.terminal = run_terminal(
+        workspace, {LOCKOUT_ROUNDS, ORDERING_GAPS, PAIRS_PER_GAP, CHIME_ROUNDS, SILENCE, CHIMES_AFTER_SILENCE}, random);
     std::vector<double> gaps_ms;
     for (auto gap : ORDERING_GAPS) gaps_ms.push_back(to_ms(gap));
     f.ordering = judge_gaps(f.terminal.ordering, gaps_ms);
+
+    std::cout << "Terminal console: idle, without units and with four, against the floor..." << std::endl;
+    f.terminal_idle = run_terminal_idle(workspace, IDLE);
 
     std::cout << "Start-up: " << EXTRA_LAUNCHES << " more launches..." << std::endl;
     f.startups = startup_runs(workspace, EXTRA_LAUNCHES);
     f.startups.push_back(f.terminal.startup_ms);
 
-    std::cout << "Window console on a private Xvfb display: idle once its audio output closes, queue rounds..."
+    std::cout << "Speech: " << SPEECH_RUNS << " runs of lockout rounds with espeak-ng announcing and without..."
               << std::endl;
-    f.window = run_window(workspace, {IDLE_WINDOW, WINDOW_QUEUE_ROUNDS}, random);
+    for (std::size_t run = 0; run < SPEECH_RUNS; ++run) {
+        f.speech.push_back(run_speech_rounds(workspace, SPACED_SPEECH_ROUNDS, CLOSE_SPEECH_ROUNDS, random));
+    }
+
+    std::cout << "Window console on a private Xvfb display: idle against the floor, queue rounds, memory..."
+              << std::endl;
+    f.window = run_window(workspace, {IDLE.pairs, IDLE.window, WINDOW_QUEUE_ROUNDS}, random);
 
     std::vector<Row> rows;
     add_latency_rows(f, rows);
+    add_chime_rows(f, rows);
+    add_speech_rows(f, rows);
     add_resource_rows(f, rows);
     std::cout << '\n';
     print_table(std::cout, rows);

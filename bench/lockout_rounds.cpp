@@ -48,7 +48,8 @@ void add_lamp_latency(const std::vector<simhid::TimedReport>& writes, Clock::tim
 }  // namespace
 
 LockoutLatencies run_lockout_rounds(TallixProcess& tallix, const std::vector<simhid::UnitId>& units,
-                                    std::size_t rounds, std::mt19937& random) {
+                                    std::size_t rounds, std::mt19937& random,
+                                    std::optional<std::chrono::milliseconds> spacing) {
     TimedTerminal& terminal = tallix.terminal();
     simhid::Client& hid = tallix.hid();
     const std::size_t buzzed_before = terminal.count(BUZZED);
@@ -68,14 +69,20 @@ LockoutLatencies run_lockout_rounds(TallixProcess& tallix, const std::vector<sim
     };
 
     std::vector<Round> played;
+    auto next_round = Clock::now();
     for (std::size_t round = 0; round < rounds; ++round) {
         const std::size_t slot = round % units.size();
-        pause_a_little(random);
+        if (spacing) {
+            std::this_thread::sleep_until(next_round);
+            next_round = std::max(next_round + *spacing, Clock::now());
+        } else {
+            pause_a_little(random);
+        }
         press_red(hid, units[slot], (round / units.size()) % 4);
         if (!terminal.wait_line(BUZZED, buzzed_before + round + 1, PATIENCE)) throw std::runtime_error("no buzz line");
         wait_for_lamps(slot);
         release_all(hid, units[slot]);
-        pause_a_little(random);
+        if (!spacing) pause_a_little(random);
         const auto typed = terminal.type(" ");
         if (!terminal.wait_line(READY, ready_before + round + 1, PATIENCE)) throw std::runtime_error("no reset line");
         wait_for_lamps(slot);
@@ -93,6 +100,7 @@ LockoutLatencies run_lockout_rounds(TallixProcess& tallix, const std::vector<sim
     for (std::size_t round = 0; round < played.size(); ++round) {
         const std::size_t slot = played[round].slot;
         const Clock::time_point pressed = presses[slot].at(taken[slot]++);
+        out.presses.push_back(pressed);
         out.press_to_status_ms.push_back(ms_between(pressed, *terminal.wait_line(BUZZED, buzzed_before + round + 1, {})));
         add_lamp_latency(writes[slot], pressed, true, out.press_to_lamp_ms, out);
         add_lamp_latency(writes[slot], played[round].reset_typed, false, out.reset_to_lamp_ms, out);

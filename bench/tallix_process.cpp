@@ -7,16 +7,17 @@ namespace tallix::bench {
 
 namespace {
 
-// The disk driver writes every 23 ms or so while the output is open.
-constexpr auto QUIET = std::chrono::milliseconds(250);
-// The program closes its output after 30 s of silence.
-constexpr auto OUTPUT_CLOSE_PATIENCE = std::chrono::seconds(45);
-
 std::vector<std::string> program_env(const Workspace& workspace, const std::string& socket,
-                                     const std::string& audio_file, const std::string& display) {
+                                     const std::string& audio_file, const LaunchOptions& options) {
     std::vector<std::string> env = simhid::preload_environment(socket);
-    env.insert(env.end(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio_file,
-                           "PATH=" + workspace.speech_dir().string(), "DISPLAY=" + display, "TERM=xterm"});
+    if (options.audio == Audio::Disk) {
+        env.insert(env.end(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio_file});
+    } else {
+        env.push_back("SDL_AUDIODRIVER=dummy");
+    }
+    const auto speech = options.speech == Speech::Espeak ? workspace.espeak_dir() : workspace.speech_dir();
+    env.insert(env.end(), {"PATH=" + speech.string(), "SPEECH_STARTS_FILE=" + workspace.speech_starts().string(),
+                           "DISPLAY=" + options.display, "TERM=xterm"});
     return env;
 }
 
@@ -29,6 +30,8 @@ Workspace::Workspace() {
     std::filesystem::create_directory(speech_dir());
     // The program tries `say` first.
     std::filesystem::create_symlink("/bin/true", speech_dir() / "say");
+    std::filesystem::create_directory(espeak_dir());
+    std::filesystem::create_symlink(SPEECH_START_RECORDER, espeak_dir() / "say");
 }
 
 Workspace::~Workspace() {
@@ -36,16 +39,12 @@ Workspace::~Workspace() {
     std::filesystem::remove_all(dir_, ignored);
 }
 
-bool wait_for_output_closed(const FileGrowth& growth) {
-    return growth.wait_until_quiet(QUIET, OUTPUT_CLOSE_PATIENCE);
-}
-
 TallixProcess::TallixProcess(const Workspace& workspace, const LaunchOptions& options)
     : audio_file_((workspace.dir() / (options.name + ".raw")).string()) {
     const std::string socket = (workspace.dir() / (options.name + ".sock")).string();
     std::vector<std::string> argv{TALLIX_BINARY};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
-    terminal_ = std::make_unique<TimedTerminal>(argv, program_env(workspace, socket, audio_file_, options.display));
+    terminal_ = std::make_unique<TimedTerminal>(argv, program_env(workspace, socket, audio_file_, options));
     hid_ = std::make_unique<simhid::Client>(simhid::Client::connect(socket));
 }
 

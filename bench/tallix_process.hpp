@@ -1,9 +1,10 @@
 #pragma once
 // The shipped binary started as the bench measures it: under a pseudo-
 // terminal, with the simulated HID layer preloaded and driven over its
-// control socket, SDL's disk audio driver writing the mixer output to a
-// file, and a speech command that starts and ends at once (the spawn stays
-// on the press path, the speech synthesis does not load the machine).
+// control socket, SDL's disk audio driver writing the mixer output to a file
+// (or its dummy driver, which plays into nothing, for idle figures), and a
+// speech command: one that starts and ends at once, or the real espeak-ng
+// behind a wrapper that records when it was started.
 
 #include <filesystem>
 #include <memory>
@@ -27,15 +28,24 @@ public:
     const std::filesystem::path& dir() const { return dir_; }
     // A directory holding the stand-in speech command, for PATH.
     std::filesystem::path speech_dir() const { return dir_ / "speech"; }
+    // A directory holding `say`: espeak-ng behind the start recorder.
+    std::filesystem::path espeak_dir() const { return dir_ / "espeak"; }
+    // Where the start recorder appends each start, in steady-clock nanoseconds.
+    std::filesystem::path speech_starts() const { return dir_ / "speech-starts"; }
 
 private:
     std::filesystem::path dir_;
 };
 
+enum class Audio { Disk, Dummy };
+enum class Speech { StandIn, Espeak };
+
 struct LaunchOptions {
     std::string name;                // names this run's socket and audio file
     std::vector<std::string> args;   // after the program's path
     std::string display;             // empty: no display
+    Audio audio = Audio::Disk;
+    Speech speech = Speech::StandIn;
 };
 
 class TallixProcess {
@@ -51,9 +61,5 @@ private:
     std::unique_ptr<TimedTerminal> terminal_;
     std::unique_ptr<simhid::Client> hid_;
 };
-
-// Waits until the program has closed its audio output for want of sound
-// (the disk file stops growing); false if it is still open after 45 s.
-bool wait_for_output_closed(const FileGrowth& growth);
 
 }  // namespace tallix::bench

@@ -5,7 +5,6 @@
 
 #include "buzz_units.hpp"
 #include "file_growth.hpp"
-#include "proc_stats.hpp"
 #include "startup_runs.hpp"
 
 namespace tallix::bench {
@@ -23,6 +22,11 @@ void switch_mode(TimedTerminal& terminal, const std::string& keys, const std::st
     if (!terminal.wait_line(line, before + 1, PATIENCE)) throw std::runtime_error("mode did not change");
 }
 
+void quit(TimedTerminal& terminal) {
+    terminal.type("q");
+    if (!terminal.wait_exit(PATIENCE)) throw std::runtime_error("the program did not quit");
+}
+
 }  // namespace
 
 TerminalFigures run_terminal(const Workspace& workspace, const TerminalPlan& plan, std::mt19937& random) {
@@ -34,25 +38,36 @@ TerminalFigures run_terminal(const Workspace& workspace, const TerminalPlan& pla
     TimedTerminal& terminal = tallix.terminal();
     figures.startup_ms = startup_ms(tallix);
 
-    // Idle is after the audio output has closed for want of sound.
-    figures.output_closed_before_idle = wait_for_output_closed(growth);
-    std::this_thread::sleep_for(SETTLE);
-    figures.idle = cpu_share_over(terminal.pid(), plan.idle_window);
     const auto units = plug_buzz_units(tallix, UNIT_COUNT);
-    std::this_thread::sleep_for(SETTLE);
-    figures.idle_four_units = cpu_share_over(terminal.pid(), plan.idle_window);
-
     figures.lockout = run_lockout_rounds(tallix, units, plan.lockout_rounds, random);
     switch_mode(terminal, "mm", "Mode: CHECK");
     figures.ordering = run_ordering_rounds(tallix, units, plan.ordering_gaps, plan.pairs_per_gap, random);
     switch_mode(terminal, "m", "Mode: LOCKOUT");
-    const auto chimes = run_chime_rounds(tallix, units, plan.chime_rounds, random);
+    const auto chimes = run_chime_rounds(tallix, units, plan.chime_rounds, random, CLOSE_CHIMES);
+    const auto silence_began = Clock::now();
+    const auto after_silence =
+        run_chime_rounds(tallix, units, plan.chimes_after_silence, random, {plan.silence, plan.silence});
 
     figures.peak_rss_kb = peak_rss_kb(terminal.pid()).value_or(0);
-    terminal.type("q");
-    if (!terminal.wait_exit(PATIENCE)) throw std::runtime_error("the program did not quit");
-    figures.chime = chime_latencies(tallix.audio_file(), growth.seen(), chimes, UNIT_COUNT);
+    quit(terminal);
+    const auto seen = growth.seen();
+    figures.chime = chime_latencies(tallix.audio_file(), seen, chimes, UNIT_COUNT);
+    figures.chime_after_silence = chime_latencies(tallix.audio_file(), seen, after_silence, UNIT_COUNT);
+    if (!after_silence.empty()) figures.longest_output_pause = longest_pause(seen, silence_began, after_silence.back().pressed);
     return figures;
+}
+
+TerminalIdle run_terminal_idle(const Workspace& workspace, const IdlePlan& plan) {
+    TallixProcess tallix(workspace, {"terminal-idle", {"--cli"}, "", Audio::Dummy});
+    startup_ms(tallix);
+    std::this_thread::sleep_for(SETTLE);
+    TerminalIdle idle;
+    idle.no_unit = compare_with_floor(tallix.terminal().pid(), 0, plan.pairs, plan.window);
+    plug_buzz_units(tallix, UNIT_COUNT);
+    std::this_thread::sleep_for(SETTLE);
+    idle.four_units = compare_with_floor(tallix.terminal().pid(), UNIT_COUNT, plan.pairs, plan.window);
+    quit(tallix.terminal());
+    return idle;
 }
 
 }  // namespace tallix::bench

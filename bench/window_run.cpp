@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "buzz_units.hpp"
-#include "file_growth.hpp"
 #include "private_display.hpp"
 #include "proc_stats.hpp"
 #include "queue_rounds.hpp"
@@ -20,22 +19,28 @@ constexpr auto UNIT_COUNT = 4;
 // The window opens, loads its fonts and draws its first frames.
 constexpr auto SETTLE = std::chrono::seconds(3);
 
+// The bare window's peak memory, which it prints as its one line.
+long gl_floor_rss_kb(const std::string& display) {
+    TimedTerminal probe({GL_FLOOR_PROBE}, {"DISPLAY=" + display});
+    if (probe.wait_exit(PATIENCE) != 0) throw std::runtime_error("the OpenGL probe failed");
+    for (const TimedLine& line : probe.lines()) {
+        if (!line.text.empty()) return std::stol(line.text);
+    }
+    throw std::runtime_error("the OpenGL probe printed nothing");
+}
+
 }  // namespace
 
 WindowFigures run_window(const Workspace& workspace, const WindowPlan& plan, std::mt19937& random) {
     WindowFigures figures;
     const PrivateDisplay display;
     // Queue mode: every press prints a line, so no key has to reach the window.
-    const LaunchOptions options{"window", {"--queue"}, display.name()};
-    const FileGrowth growth((workspace.dir() / (options.name + ".raw")).string());
-    TallixProcess tallix(workspace, options);
+    TallixProcess tallix(workspace, {"window", {"--queue"}, display.name(), Audio::Dummy});
     TimedTerminal& terminal = tallix.terminal();
 
     std::this_thread::sleep_for(SETTLE);
     if (terminal.wait_exit(std::chrono::milliseconds(0))) throw std::runtime_error("the window did not open");
-    // Idle is after the audio output has closed for want of sound.
-    figures.output_closed_before_idle = wait_for_output_closed(growth);
-    figures.idle = cpu_share_over(terminal.pid(), plan.idle_window);
+    figures.idle = compare_with_floor(terminal.pid(), 0, plan.idle_pairs, plan.idle_window);
 
     const auto units = plug_buzz_units(tallix, UNIT_COUNT);
     figures.press_to_status_ms = run_queue_rounds(tallix, units, plan.queue_rounds, random);
@@ -43,6 +48,7 @@ WindowFigures run_window(const Workspace& workspace, const WindowPlan& plan, std
     figures.peak_rss_kb = peak_rss_kb(terminal.pid()).value_or(0);
     terminal.signal(SIGTERM);
     if (!terminal.wait_exit(PATIENCE)) throw std::runtime_error("the window did not close");
+    figures.gl_floor_rss_kb = gl_floor_rss_kb(display.name());
     return figures;
 }
 
