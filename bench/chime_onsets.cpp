@@ -1,9 +1,6 @@
 #include "chime_onsets.hpp"
 
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <numeric>
 
 namespace tallix::bench {
@@ -30,15 +27,6 @@ void subtract(std::vector<float>& output, std::size_t at, const std::vector<floa
 }
 
 }  // namespace
-
-std::vector<float> read_float_samples(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    // x86-64 is little-endian, like the file.
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    return samples;
-}
 
 std::vector<std::size_t> chime_onsets(std::vector<float> output, const std::vector<std::vector<float>>& chimes) {
     std::vector<std::size_t> onsets;

@@ -5,14 +5,9 @@
 // earlier one still rings is found as surely as one that starts in silence.
 
 #include <cstddef>
-#include <string>
 #include <vector>
 
 namespace tallix::bench {
-
-// The recording: raw float32 little-endian mono, as SDL's disk driver writes
-// it for a mixer opened in that format.
-std::vector<float> read_float_samples(const std::string& path);
 
 // Indices of the samples at which one of `chimes` starts, in order.
 std::vector<std::size_t> chime_onsets(std::vector<float> output, const std::vector<std::vector<float>>& chimes);

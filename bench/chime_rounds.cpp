@@ -7,6 +7,7 @@
 #include "buffer_clock.hpp"
 #include "buzz_units.hpp"
 #include "chime_onsets.hpp"
+#include "support/disk_audio.hpp"
 #include "sound/chime.hpp"
 
 namespace tallix::bench {
@@ -32,7 +33,7 @@ void expect_one_output(const std::vector<Growth>& growth) {
 
 std::vector<ChimePress> run_chime_rounds(TallixProcess& tallix, const std::vector<simhid::UnitId>& units,
                                          std::size_t rounds, std::mt19937& random, ChimeSpacing spacing) {
-    TimedTerminal& terminal = tallix.terminal();
+    PtyProgram& terminal = tallix.terminal();
     simhid::Client& hid = tallix.hid();
     // Every round, the first too, follows at least `spacing` of quiet.
     std::this_thread::sleep_for(std::max<Clock::duration>(QUIET_BEFORE, spacing.min));
@@ -71,7 +72,7 @@ ChimeLatencies chime_latencies(const std::string& audio_file, const std::vector<
                                const std::vector<ChimePress>& presses, std::size_t unit_count) {
     ChimeLatencies out;
     if (presses.empty()) return out;
-    std::vector<float> output = read_float_samples(audio_file);
+    std::vector<float> output = testing::read_float_samples(audio_file);
     expect_one_output(growth);
 
     // Only what was written from just before the first of these presses on:

@@ -95,7 +95,7 @@ double floor_window(int pollers, std::chrono::milliseconds window) {
     const SilentOutput output;
     const Pollers polling(pollers);
     std::this_thread::sleep_for(SETTLE);
-    const CpuShare share = cpu_share_over(getpid(), window);
+    const CpuShare share = testing::cpu_share_over(getpid(), window);
     // The bench's own threads (this one, and the terminals' readers) are no
     // part of the floor.
     double floor = 0.0;
@@ -111,7 +111,7 @@ IdleComparison compare_with_floor(pid_t program, int pollers, std::size_t pairs,
     std::vector<CpuShare> program_windows;
     std::vector<double> floors;
     for (std::size_t pair = 0; pair < pairs; ++pair) {
-        program_windows.push_back(cpu_share_over(program, window));
+        program_windows.push_back(testing::cpu_share_over(program, window));
         floors.push_back(floor_window(pollers, window));
     }
     std::sort(program_windows.begin(), program_windows.end(),

@@ -12,9 +12,11 @@
 #include <cstddef>
 #include <vector>
 
-#include "proc_stats.hpp"
+#include "support/proc_reader.hpp"
 
 namespace tallix::bench {
+
+using testing::CpuShare;
 
 struct IdleComparison {
     double program_percent = 0.0;  // median over the program's windows, of one core

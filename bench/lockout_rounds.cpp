@@ -50,7 +50,7 @@ void add_lamp_latency(const std::vector<simhid::TimedReport>& writes, Clock::tim
 LockoutLatencies run_lockout_rounds(TallixProcess& tallix, const std::vector<simhid::UnitId>& units,
                                     std::size_t rounds, std::mt19937& random,
                                     std::optional<std::chrono::milliseconds> spacing) {
-    TimedTerminal& terminal = tallix.terminal();
+    PtyProgram& terminal = tallix.terminal();
     simhid::Client& hid = tallix.hid();
     const std::size_t buzzed_before = terminal.count(BUZZED);
     const std::size_t ready_before = terminal.count(READY);

@@ -36,7 +36,7 @@ std::uint64_t player_in(const std::string& line) {
 std::vector<OrderedPair> run_ordering_rounds(TallixProcess& tallix, const std::vector<simhid::UnitId>& units,
                                              const std::vector<std::chrono::microseconds>& gaps, std::size_t pairs,
                                              std::mt19937& random) {
-    TimedTerminal& terminal = tallix.terminal();
+    PtyProgram& terminal = tallix.terminal();
     simhid::Client& hid = tallix.hid();
     std::vector<Pair> plan;
     for (std::size_t gap = 0; gap < gaps.size(); ++gap) {
@@ -69,8 +69,8 @@ std::vector<OrderedPair> run_ordering_rounds(TallixProcess& tallix, const std::v
     }
 
     std::vector<std::string> check_lines;
-    for (const auto& line : terminal.lines()) {
-        if (line.text.find(CHECK_LINE) != std::string::npos) check_lines.push_back(line.text);
+    for (const std::string& line : terminal.lines()) {
+        if (line.find(CHECK_LINE) != std::string::npos) check_lines.push_back(line);
     }
     std::vector<std::vector<Clock::time_point>> presses;
     for (simhid::UnitId unit : units) presses.push_back(press_times(hid, unit));

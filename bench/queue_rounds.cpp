@@ -17,7 +17,7 @@ constexpr const char* WITHDREW = "withdrew their buzz.";
 
 std::vector<double> run_queue_rounds(TallixProcess& tallix, const std::vector<simhid::UnitId>& units,
                                      std::size_t rounds, std::mt19937& random) {
-    TimedTerminal& terminal = tallix.terminal();
+    PtyProgram& terminal = tallix.terminal();
     simhid::Client& hid = tallix.hid();
     const std::size_t joined_before = terminal.count(JOINED);
     const std::size_t withdrew_before = terminal.count(WITHDREW);

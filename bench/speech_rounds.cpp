@@ -55,7 +55,7 @@ SpeechRun run_speech_rounds(const Workspace& workspace, std::size_t spaced_round
                             std::mt19937& random) {
     std::filesystem::remove(workspace.speech_starts());
     TallixProcess tallix(workspace, {"speech", {"--cli"}, "", Audio::Dummy, Speech::Espeak});
-    TimedTerminal& terminal = tallix.terminal();
+    PtyProgram& terminal = tallix.terminal();
     if (!terminal.wait_line("READY — waiting for a buzz...", 1, PATIENCE)) throw std::runtime_error("no banner");
     const auto units = plug_buzz_units(tallix, UNIT_COUNT);
 

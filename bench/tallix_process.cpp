@@ -3,22 +3,20 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "support/program_env.hpp"
+
 namespace tallix::bench {
 
 namespace {
 
-std::vector<std::string> program_env(const Workspace& workspace, const std::string& socket,
+std::vector<std::string> environment(const Workspace& workspace, const std::string& socket,
                                      const std::string& audio_file, const LaunchOptions& options) {
-    std::vector<std::string> env = simhid::preload_environment(socket);
-    if (options.audio == Audio::Disk) {
-        env.insert(env.end(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio_file});
-    } else {
-        env.push_back("SDL_AUDIODRIVER=dummy");
-    }
+    std::vector<std::string> extra;
+    if (options.audio == Audio::Disk) extra = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio_file};
     const auto speech = options.speech == Speech::Espeak ? workspace.espeak_dir() : workspace.speech_dir();
-    env.insert(env.end(), {"PATH=" + speech.string(), "SPEECH_STARTS_FILE=" + workspace.speech_starts().string(),
-                           "DISPLAY=" + options.display, "TERM=xterm"});
-    return env;
+    extra.insert(extra.end(), {"PATH=" + speech.string(), "SPEECH_STARTS_FILE=" + workspace.speech_starts().string(),
+                               "DISPLAY=" + options.display});
+    return testing::program_env(socket, "", std::move(extra));
 }
 
 }  // namespace
@@ -44,7 +42,7 @@ TallixProcess::TallixProcess(const Workspace& workspace, const LaunchOptions& op
     const std::string socket = (workspace.dir() / (options.name + ".sock")).string();
     std::vector<std::string> argv{TALLIX_BINARY};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
-    terminal_ = std::make_unique<TimedTerminal>(argv, program_env(workspace, socket, audio_file_, options));
+    terminal_ = std::make_unique<PtyProgram>(argv, environment(workspace, socket, audio_file_, options));
     hid_ = std::make_unique<simhid::Client>(simhid::Client::connect(socket));
 }
 

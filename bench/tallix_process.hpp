@@ -13,9 +13,12 @@
 
 #include "file_growth.hpp"
 #include "sim_hid/sim_hid_client.hpp"
-#include "timed_terminal.hpp"
+#include "support/pty_program.hpp"
 
 namespace tallix::bench {
+
+using testing::Clock;
+using testing::PtyProgram;
 
 // A private temporary directory, removed with everything in it.
 class Workspace {
@@ -52,13 +55,13 @@ class TallixProcess {
 public:
     TallixProcess(const Workspace& workspace, const LaunchOptions& options);
 
-    TimedTerminal& terminal() { return *terminal_; }
+    PtyProgram& terminal() { return *terminal_; }
     simhid::Client& hid() { return *hid_; }
     const std::string& audio_file() const { return audio_file_; }
 
 private:
     std::string audio_file_;
-    std::unique_ptr<TimedTerminal> terminal_;
+    std::unique_ptr<PtyProgram> terminal_;
     std::unique_ptr<simhid::Client> hid_;
 };
 

@@ -16,13 +16,13 @@ constexpr auto UNIT_COUNT = 4;
 // Lets start-up (or a unit's greeting) finish before an idle window opens.
 constexpr auto SETTLE = std::chrono::seconds(1);
 
-void switch_mode(TimedTerminal& terminal, const std::string& keys, const std::string& line) {
+void switch_mode(PtyProgram& terminal, const std::string& keys, const std::string& line) {
     const std::size_t before = terminal.count(line);
     terminal.type(keys);
     if (!terminal.wait_line(line, before + 1, PATIENCE)) throw std::runtime_error("mode did not change");
 }
 
-void quit(TimedTerminal& terminal) {
+void quit(PtyProgram& terminal) {
     terminal.type("q");
     if (!terminal.wait_exit(PATIENCE)) throw std::runtime_error("the program did not quit");
 }
@@ -35,7 +35,7 @@ TerminalFigures run_terminal(const Workspace& workspace, const TerminalPlan& pla
     // Watched from before the program creates it.
     FileGrowth growth((workspace.dir() / (options.name + ".raw")).string());
     TallixProcess tallix(workspace, options);
-    TimedTerminal& terminal = tallix.terminal();
+    PtyProgram& terminal = tallix.terminal();
     figures.startup_ms = startup_ms(tallix);
 
     const auto units = plug_buzz_units(tallix, UNIT_COUNT);
@@ -48,7 +48,7 @@ TerminalFigures run_terminal(const Workspace& workspace, const TerminalPlan& pla
     const auto after_silence =
         run_chime_rounds(tallix, units, plan.chimes_after_silence, random, {plan.silence, plan.silence});
 
-    figures.peak_rss_kb = peak_rss_kb(terminal.pid()).value_or(0);
+    figures.peak_rss_kb = testing::peak_rss_kb(terminal.pid()).value_or(0);
     quit(terminal);
     const auto seen = growth.seen();
     figures.chime = chime_latencies(tallix.audio_file(), seen, chimes, UNIT_COUNT);

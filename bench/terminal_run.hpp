@@ -11,7 +11,6 @@
 #include "idle_floor.hpp"
 #include "lockout_rounds.hpp"
 #include "ordering_rounds.hpp"
-#include "proc_stats.hpp"
 
 namespace tallix::bench {
 

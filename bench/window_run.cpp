@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "buzz_units.hpp"
-#include "private_display.hpp"
-#include "proc_stats.hpp"
+#include "support/xvfb_session.hpp"
+#include "support/proc_reader.hpp"
 #include "queue_rounds.hpp"
 
 namespace tallix::bench {
@@ -21,10 +21,10 @@ constexpr auto SETTLE = std::chrono::seconds(3);
 
 // The bare window's peak memory, which it prints as its one line.
 long gl_floor_rss_kb(const std::string& display) {
-    TimedTerminal probe({GL_FLOOR_PROBE}, {"DISPLAY=" + display});
+    PtyProgram probe({GL_FLOOR_PROBE}, {"DISPLAY=" + display});
     if (probe.wait_exit(PATIENCE) != 0) throw std::runtime_error("the OpenGL probe failed");
-    for (const TimedLine& line : probe.lines()) {
-        if (!line.text.empty()) return std::stol(line.text);
+    for (const std::string& line : probe.lines()) {
+        if (!line.empty()) return std::stol(line);
     }
     throw std::runtime_error("the OpenGL probe printed nothing");
 }
@@ -33,10 +33,11 @@ long gl_floor_rss_kb(const std::string& display) {
 
 WindowFigures run_window(const Workspace& workspace, const WindowPlan& plan, std::mt19937& random) {
     WindowFigures figures;
-    const PrivateDisplay display;
+    const testing::XSession display(false);
+    if (!display.available()) throw std::runtime_error("Xvfb did not start");
     // Queue mode: every press prints a line, so no key has to reach the window.
-    TallixProcess tallix(workspace, {"window", {"--queue"}, display.name(), Audio::Dummy});
-    TimedTerminal& terminal = tallix.terminal();
+    TallixProcess tallix(workspace, {"window", {"--queue"}, display.display(), Audio::Dummy});
+    PtyProgram& terminal = tallix.terminal();
 
     std::this_thread::sleep_for(SETTLE);
     if (terminal.wait_exit(std::chrono::milliseconds(0))) throw std::runtime_error("the window did not open");
@@ -45,10 +46,10 @@ WindowFigures run_window(const Workspace& workspace, const WindowPlan& plan, std
     const auto units = plug_buzz_units(tallix, UNIT_COUNT);
     figures.press_to_status_ms = run_queue_rounds(tallix, units, plan.queue_rounds, random);
 
-    figures.peak_rss_kb = peak_rss_kb(terminal.pid()).value_or(0);
+    figures.peak_rss_kb = testing::peak_rss_kb(terminal.pid()).value_or(0);
     terminal.signal(SIGTERM);
     if (!terminal.wait_exit(PATIENCE)) throw std::runtime_error("the window did not close");
-    figures.gl_floor_rss_kb = gl_floor_rss_kb(display.name());
+    figures.gl_floor_rss_kb = gl_floor_rss_kb(display.display());
     return figures;
 }
 

@@ -3,7 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include "game/detached_thread.hpp"
+#include "plumbing/detached_thread.hpp"
 
 namespace tallix {
 

@@ -5,7 +5,7 @@
 // runs in a signal handler.
 
 #include "game/app_event.hpp"
-#include "game/channel.hpp"
+#include "plumbing/channel.hpp"
 
 namespace tallix {
 

@@ -8,17 +8,17 @@
 
 #include "build_info.hpp"
 #include "command_line.hpp"
-#include "console/stdout_status.hpp"
-#include "console/terminal_console.hpp"
+#include "console/terminal/stdout_status.hpp"
+#include "console/terminal/terminal_console.hpp"
 #include "console/window/window_console.hpp"
-#include "controllers/hid_context.hpp"
-#include "controllers/unit_reader.hpp"
-#include "controllers/unit_scanner.hpp"
+#include "controllers/io/hid_context.hpp"
+#include "controllers/io/unit_reader.hpp"
+#include "controllers/io/unit_scanner.hpp"
 #include "game/steady_clock.hpp"
 #include "self_test.hpp"
 #include "signal_watcher.hpp"
-#include "sound/audio_output.hpp"
-#include "sound/speech.hpp"
+#include "sound/io/audio_output.hpp"
+#include "sound/io/speech.hpp"
 
 namespace tallix {
 

@@ -4,7 +4,7 @@
 
 #include "controllers/lamp_command.hpp"
 #include "controllers/unit_kind.hpp"
-#include "game/channel.hpp"
+#include "plumbing/channel.hpp"
 
 namespace tallix {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "controllers/lamp_state.hpp"
-#include "game/countdown.hpp"
+#include "plumbing/countdown.hpp"
 
 namespace tallix {
 

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <memory>
 
-#include "game/countdown.hpp"
+#include "plumbing/countdown.hpp"
 #include "game/lamp_pattern.hpp"
 #include "sound/chime.hpp"
 

@@ -11,7 +11,7 @@
 #include "controllers/buzz_unit.hpp"
 #include "controllers/open_paths.hpp"
 #include "game/app_event.hpp"
-#include "game/channel.hpp"
+#include "plumbing/channel.hpp"
 #include "game/mode.hpp"
 #include "game/seat.hpp"
 #include "game/services.hpp"

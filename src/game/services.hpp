@@ -9,7 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "controllers/unit_reader_args.hpp"
+#include "controllers/hid_device.hpp"
+#include "controllers/lamp_command.hpp"
+#include "controllers/unit_kind.hpp"
+#include "game/app_event.hpp"
+#include "plumbing/channel.hpp"
 
 namespace tallix {
 
@@ -43,6 +47,16 @@ public:
     using time_point = std::chrono::steady_clock::time_point;
     virtual ~Clock() = default;
     virtual time_point now() = 0;
+};
+
+// Everything a unit's reader thread owns from its start to its end.
+struct UnitReaderArgs {
+    Sender<AppEvent> events;
+    Receiver<LampCommand> lamps;
+    HidDevice device;
+    std::string path;
+    std::size_t slot = 0;
+    UnitKind kind = UnitKind::BuzzSet;
 };
 
 // Starts the reader thread of a newly attached unit.

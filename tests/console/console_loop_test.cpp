@@ -1,4 +1,5 @@
-#include "console/terminal_console.hpp"
+#include "console/event_loops.hpp"
+#include "console/terminal/terminal_console.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 // The reader thread of one unit against a simulated device.
 
-#include "controllers/unit_reader.hpp"
+#include "controllers/io/unit_reader.hpp"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "controllers/io/hid_context.hpp"
 #include "sim_hid/input_reports.hpp"
 #include "sim_hid/sim_hid.hpp"
 
@@ -36,7 +37,7 @@ protected:
         auto [lamp_sender, lamp_receiver] = make_channel<LampCommand>();
         events_ = std::move(event_receiver);
         lamps_ = std::move(lamp_sender);
-        HidDevice device(hid_open_path(path.c_str()));
+        HidDevice device = own_device(hid_open_path(path.c_str()));
         ASSERT_TRUE(device);
         thread_ = std::thread(run_unit_reader, UnitReaderArgs{std::move(event_sender), std::move(lamp_receiver),
                                                               std::move(device), path, slot, kind});

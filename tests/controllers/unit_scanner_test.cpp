@@ -1,6 +1,6 @@
 // Scanner passes against simulated units.
 
-#include "controllers/unit_scanner.hpp"
+#include "controllers/io/unit_scanner.hpp"
 
 #include <gtest/gtest.h>
 

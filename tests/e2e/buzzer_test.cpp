@@ -7,16 +7,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "e2e/program_env.hpp"
+#include "sim_hid/sim_hid_client.hpp"
+#include "support/program_env.hpp"
 #include "sim_hid/input_reports.hpp"
-#include "support/pty_process.hpp"
+#include "support/pty_program.hpp"
 
 namespace tallix {
 namespace {
 
 using namespace std::chrono_literals;
 using simhid::Bytes;
-using testing::PtyProcess;
+using testing::PtyProgram;
 
 constexpr auto WAIT = 20s;
 
@@ -46,7 +47,7 @@ public:
         for (auto& entry : env) {
             if (entry.rfind("PATH=", 0) == 0) entry = "PATH=" + dir_.string();
         }
-        cli = std::make_unique<PtyProcess>(argv, env);
+        cli = std::make_unique<PtyProgram>(argv, env);
         hid = std::make_unique<simhid::Client>(simhid::Client::connect(socket));
         EXPECT_TRUE(cli->wait_for("READY — waiting for a buzz...", WAIT));
     }
@@ -101,7 +102,7 @@ public:
         return calls;
     }
 
-    std::unique_ptr<PtyProcess> cli;
+    std::unique_ptr<PtyProgram> cli;
     std::unique_ptr<simhid::Client> hid;
 
 private:

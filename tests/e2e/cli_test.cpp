@@ -6,23 +6,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "e2e/program_env.hpp"
-#include "support/pty_process.hpp"
+#include "sim_hid/sim_hid_client.hpp"
+#include "support/program_env.hpp"
+#include "support/pty_program.hpp"
 
 namespace tallix {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::PtyProcess;
+using testing::PtyProgram;
 using testing::program_env;
 
 constexpr auto WAIT = 20s;
 const std::string READY_LINE = "READY — waiting for a buzz...";
 
-std::unique_ptr<PtyProcess> start_cli(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
+std::unique_ptr<PtyProgram> start_cli(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
     std::vector<std::string> argv{TALLIX_BINARY, "--cli"};
     argv.insert(argv.end(), args.begin(), args.end());
-    auto cli = std::make_unique<PtyProcess>(argv, program_env(testing::control_socket_path(), "", std::move(env)));
+    auto cli = std::make_unique<PtyProgram>(argv, program_env(testing::control_socket_path(), "", std::move(env)));
     EXPECT_TRUE(cli->wait_for(READY_LINE, WAIT)) << cli->output();
     return cli;
 }
@@ -33,7 +34,7 @@ bool raw_mode_off(const termios& settings) {
 
 // Lines from the banner's first line on (start-up may print an audio notice on
 // standard error before it).
-std::vector<std::string> banner_and_after(const PtyProcess& cli) {
+std::vector<std::string> banner_and_after(const PtyProgram& cli) {
     auto lines = cli.lines();
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i + 1] == "=== TALLIX — quizbowl buzzer ===") {
@@ -139,7 +140,7 @@ class InfoFlags : public ::testing::TestWithParam<InfoCase> {};
 TEST_P(InfoFlags, PrintTheAnswerAndExitZeroBeforeAnythingStarts) {
     std::vector<std::string> argv{TALLIX_BINARY};
     argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
-    PtyProcess program(argv, program_env(testing::control_socket_path(), "",
+    PtyProgram program(argv, program_env(testing::control_socket_path(), "",
                                          {"TALLIX_SIM_HID_INIT_ERROR=no hidraw access"}));
     ASSERT_EQ(program.wait_exit(WAIT), 0) << program.output();
     if (GetParam().help) {
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(, InfoFlags,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliEndToEnd, HidStartUpFailureIsTheOnlyOutput) {
-    PtyProcess cli({TALLIX_BINARY, "--cli"}, program_env(testing::control_socket_path(), "", {"TALLIX_SIM_HID_INIT_ERROR=no hidraw access"}));
+    PtyProgram cli({TALLIX_BINARY, "--cli"}, program_env(testing::control_socket_path(), "", {"TALLIX_SIM_HID_INIT_ERROR=no hidraw access"}));
     ASSERT_EQ(cli.wait_exit(WAIT), 1);
     EXPECT_EQ(cli.output(), "Failed to initialize HID: no hidraw access\r\n");
 }

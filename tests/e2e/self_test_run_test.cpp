@@ -7,15 +7,16 @@
 #include <fstream>
 #include <functional>
 
-#include "e2e/program_env.hpp"
-#include "support/pty_process.hpp"
+#include "sim_hid/sim_hid_client.hpp"
+#include "support/program_env.hpp"
+#include "support/pty_program.hpp"
 
 namespace tallix {
 namespace {
 
 using namespace std::chrono_literals;
 using simhid::Bytes;
-using testing::PtyProcess;
+using testing::PtyProgram;
 
 constexpr auto WAIT = 30s;
 
@@ -31,7 +32,7 @@ SelfTestRun run_self_test(const std::string& units, std::size_t unit_count, std:
                           const std::function<void(simhid::Client&)>& plug_later = {}) {
     const std::string socket = testing::control_socket_path();
     const auto started = std::chrono::steady_clock::now();
-    PtyProcess program({TALLIX_BINARY, "--selftest", "--cli"}, testing::program_env(socket, units, extra));
+    PtyProgram program({TALLIX_BINARY, "--selftest", "--cli"}, testing::program_env(socket, units, extra));
     auto hid = simhid::Client::connect(socket);
     if (plug_later) plug_later(hid);
     EXPECT_TRUE(program.wait_for("Self-test complete", WAIT) || program.wait_for("No Buzz!", 1ms) ||

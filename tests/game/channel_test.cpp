@@ -1,4 +1,4 @@
-#include "game/channel.hpp"
+#include "plumbing/channel.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 
 #include <stdexcept>
 
-#include "e2e/program_env.hpp"
+#include "support/program_env.hpp"
 
 namespace tallix::testing {
 
 ConsoleSession::ConsoleSession(const std::string& units, std::vector<std::string> extra_env) {
     const std::string socket = control_socket_path();
-    cli_ = std::make_unique<ConsoleProcess>(std::vector<std::string>{TALLIX_BINARY, "--cli"},
+    cli_ = std::make_unique<PtyProgram>(std::vector<std::string>{TALLIX_BINARY, "--cli"},
                                             program_env(socket, units, std::move(extra_env)));
     hid_ = std::make_unique<simhid::Client>(simhid::Client::connect(socket));
     if (!cli_->skip_to("READY — waiting for a buzz...", SESSION_WAIT)) throw std::runtime_error("no READY line");

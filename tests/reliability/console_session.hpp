@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "reliability/console_process.hpp"
+#include "support/pty_program.hpp"
 #include "sim_hid/sim_hid_client.hpp"
 
 namespace tallix::testing {
@@ -28,11 +28,11 @@ public:
     // Switches to Check mode, where every press prints a line.
     void enter_check_mode();
 
-    ConsoleProcess& cli() { return *cli_; }
+    PtyProgram& cli() { return *cli_; }
     simhid::Client& hid() { return *hid_; }
 
 private:
-    std::unique_ptr<ConsoleProcess> cli_;
+    std::unique_ptr<PtyProgram> cli_;
     std::unique_ptr<simhid::Client> hid_;
 };
 

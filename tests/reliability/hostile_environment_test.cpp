@@ -9,16 +9,17 @@
 #include <algorithm>
 #include <fstream>
 
-#include "e2e/program_env.hpp"
-#include "reliability/detached_process.hpp"
+#include "sim_hid/sim_hid_client.hpp"
+#include "support/program_env.hpp"
+#include "support/detached_program.hpp"
 #include "sim_hid/input_reports.hpp"
-#include "sound/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tallix {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::DetachedProcess;
+using testing::DetachedProgram;
 
 constexpr auto WAIT = 20s;
 const std::string CONNECTED = "[+] Buzz unit connected — players 1-4 ready.\r\n";
@@ -38,7 +39,7 @@ std::vector<std::string> env_with(const std::string& socket, const std::string& 
 }
 
 // A Lockout console with one Buzz! unit: found, greeted and buzzed by player 2.
-void buzz_player_two(DetachedProcess& tallix, const std::string& socket) {
+void buzz_player_two(DetachedProgram& tallix, const std::string& socket) {
     auto hid = simhid::Client::connect(socket);
     ASSERT_TRUE(tallix.wait_for_output(CONNECTED, WAIT)) << tallix.output();
     ASSERT_TRUE(hid.wait_for_lamp_writes(1, 2, WAIT));
@@ -47,7 +48,7 @@ void buzz_player_two(DetachedProcess& tallix, const std::string& socket) {
     EXPECT_TRUE(tallix.wait_for_output(PLAYER_2_BUZZED, WAIT)) << tallix.output();
 }
 
-void expect_goodbye_on_sigterm(DetachedProcess& tallix) {
+void expect_goodbye_on_sigterm(DetachedProgram& tallix) {
     tallix.signal(SIGTERM);
     EXPECT_EQ(tallix.wait_exit(WAIT), 0);
     EXPECT_TRUE(tallix.output().ends_with("Goodbye!\r\n")) << tallix.output();
@@ -56,7 +57,7 @@ void expect_goodbye_on_sigterm(DetachedProcess& tallix) {
 TEST(HostileEnvironment, WithoutAnyTerminalTheConsoleRunsAndSaysGoodbyeOnSigterm) {
     testing::TempDir dir;
     const std::string socket = (dir.path() / "control.sock").string();
-    DetachedProcess tallix({TALLIX_BINARY, "--cli"}, env_with(socket, "buzz:/dev/hidraw0", {}), {}, dir.path());
+    DetachedProgram tallix({TALLIX_BINARY, "--cli"}, env_with(socket, "buzz:/dev/hidraw0", {}), {}, dir.path());
     buzz_player_two(tallix, socket);
     EXPECT_NE(tallix.output().find("=== TALLIX — quizbowl buzzer ==="), std::string::npos);
     expect_goodbye_on_sigterm(tallix);
@@ -70,7 +71,7 @@ TEST(HostileEnvironment, WithoutAnAudioDeviceOneNoticeAndBuzzesStillCount) {
     const auto no_cards = dir.path() / "alsa.conf";
     std::ofstream(no_cards).flush();
     const std::string socket = (dir.path() / "control.sock").string();
-    DetachedProcess tallix({TALLIX_BINARY, "--cli"},
+    DetachedProgram tallix({TALLIX_BINARY, "--cli"},
                            env_with(socket, "buzz:/dev/hidraw0",
                                     {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + no_cards.string()}),
                            {}, dir.path());
@@ -86,7 +87,7 @@ TEST(HostileEnvironment, WithoutASpeechCommandBuzzesPrintAndNothingComplains) {
     std::filesystem::create_directories(bin);
     std::filesystem::create_symlink("/bin/true", bin / "true");
     const std::string socket = (dir.path() / "control.sock").string();
-    DetachedProcess tallix({TALLIX_BINARY, "--cli"}, env_with(socket, "buzz:/dev/hidraw0", {"PATH=" + bin.string()}),
+    DetachedProgram tallix({TALLIX_BINARY, "--cli"}, env_with(socket, "buzz:/dev/hidraw0", {"PATH=" + bin.string()}),
                            {}, dir.path());
     buzz_player_two(tallix, socket);
     expect_goodbye_on_sigterm(tallix);
@@ -100,7 +101,7 @@ TEST(HostileEnvironment, WithoutADisplayTheWindowConsoleFailsWithAnErrorAndStatu
     // its own to standard error.
     auto env = env_with((dir.path() / "control.sock").string(), "", {"XDG_RUNTIME_DIR=" + dir.path().string()});
     std::erase_if(env, [](const std::string& entry) { return entry.starts_with("DISPLAY="); });
-    DetachedProcess tallix({TALLIX_BINARY}, env, {"DISPLAY", "WAYLAND_DISPLAY"}, dir.path());
+    DetachedProgram tallix({TALLIX_BINARY}, env, {"DISPLAY", "WAYLAND_DISPLAY"}, dir.path());
     EXPECT_EQ(tallix.wait_exit(WAIT), 1);
     const std::string errors = tallix.errors();
     EXPECT_TRUE(errors.starts_with("Error: ")) << errors;

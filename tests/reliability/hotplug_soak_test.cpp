@@ -19,10 +19,11 @@
 #include <random>
 #include <thread>
 
-#include "e2e/program_env.hpp"
-#include "reliability/console_process.hpp"
+#include "sim_hid/sim_hid_client.hpp"
+#include "support/program_env.hpp"
+#include "support/pty_program.hpp"
 #include "reliability/rss_measure.hpp"
-#include "reliability/process_usage.hpp"
+#include "support/proc_reader.hpp"
 #include "reliability/slot_model.hpp"
 #include "sim_hid/input_reports.hpp"
 
@@ -30,7 +31,7 @@ namespace tallix {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ConsoleProcess;
+using testing::PtyProgram;
 using testing::ModelKind;
 using testing::ProcessUsage;
 
@@ -78,7 +79,7 @@ std::vector<Lane> make_pool() {
 
 class Soak {
 public:
-    Soak(ConsoleProcess& cli, simhid::Client& hid) : cli_(cli), hid_(hid), pool_(make_pool()) {}
+    Soak(PtyProgram& cli, simhid::Client& hid) : cli_(cli), hid_(hid), pool_(make_pool()) {}
 
     // Plugs the lanes in this order, checks that each gets the slot the rules
     // give, waits for its greeting and presses one of its buttons.
@@ -199,7 +200,7 @@ private:
         EXPECT_EQ(seen, expected);
     }
 
-    ConsoleProcess& cli_;
+    PtyProgram& cli_;
     simhid::Client& hid_;
     std::vector<Lane> pool_;
     testing::SlotModel model_;
@@ -221,7 +222,7 @@ ProcessUsage settled_usage(pid_t pid, std::size_t threads) {
 TEST(HotPlugSoak, UnitsComeAndGoWithoutLeaksAndKeepTheSlotRules) {
     const std::size_t cycles = cycle_count();
     const std::string socket = testing::control_socket_path();
-    ConsoleProcess cli({TALLIX_BINARY, "--cli"}, testing::program_env(socket));
+    PtyProgram cli({TALLIX_BINARY, "--cli"}, testing::program_env(socket));
     auto hid = simhid::Client::connect(socket);
     cli.type("mm");
     ASSERT_TRUE(cli.skip_to("Mode: CHECK (press buttons to hear their number) — READY.", WAIT));

@@ -19,17 +19,18 @@
 #include <random>
 #include <thread>
 
-#include "e2e/program_env.hpp"
-#include "reliability/console_process.hpp"
+#include "sim_hid/sim_hid_client.hpp"
+#include "support/program_env.hpp"
+#include "support/pty_program.hpp"
 #include "reliability/rss_measure.hpp"
-#include "reliability/process_usage.hpp"
+#include "support/proc_reader.hpp"
 #include "sim_hid/input_reports.hpp"
 
 namespace tallix {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ConsoleProcess;
+using testing::PtyProgram;
 
 constexpr auto WAIT = 20s;
 // Only stops a run that hangs: 100,000 presses take about 13 s of injection.
@@ -141,7 +142,7 @@ TEST(PressStress, EveryPressOfSixtyFourPlayersIsReportedOnceInOrderWithFlatMemor
     const std::size_t presses = press_count();
     const auto lanes = make_lanes(presses);
     const std::string socket = testing::control_socket_path();
-    ConsoleProcess cli({TALLIX_BINARY, "--cli"}, testing::program_env(socket, unit_list()));
+    PtyProgram cli({TALLIX_BINARY, "--cli"}, testing::program_env(socket, unit_list()));
     auto hid = simhid::Client::connect(socket);
 
     for (const Lane& lane : lanes) {

@@ -1,4 +1,4 @@
-#include "sound/audio_output.hpp"
+#include "sound/io/audio_output.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "captured_stderr.hpp"
-#include "scoped_env.hpp"
+#include "support/captured_stderr.hpp"
+#include "support/scoped_env.hpp"
 #include "sound/chime.hpp"
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tallix {
 namespace {

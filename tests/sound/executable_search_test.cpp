@@ -1,12 +1,12 @@
-#include "system/executable_search.hpp"
+#include "launcher/executable_search.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "scoped_env.hpp"
-#include "temp_dir.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tallix {
 namespace {

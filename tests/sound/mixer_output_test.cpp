@@ -1,7 +1,7 @@
 // The mixer output over a stand-in audio layer whose outputs the test opens,
 // refuses and takes away, and over SDL's own layer for what SDL reports.
 
-#include "sound/mixer_output.hpp"
+#include "sound/io/mixer_output.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "scoped_env.hpp"
-#include "sound/sdl_audio_devices.hpp"
+#include "support/scoped_env.hpp"
+#include "sound/io/sdl_audio_devices.hpp"
 
 namespace tallix {
 namespace {

@@ -1,4 +1,4 @@
-#include "sound/speech.hpp"
+#include "sound/io/speech.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,13 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "captured_stderr.hpp"
-#include "child_processes.hpp"
+#include "support/captured_stderr.hpp"
+#include "support/eventually.hpp"
+#include "support/proc_reader.hpp"
 #include "controllers/open_paths.hpp"
 #include "game/game.hpp"
 #include "game/steady_clock.hpp"
-#include "scoped_env.hpp"
-#include "temp_dir.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tallix {
 namespace {
@@ -25,9 +26,10 @@ namespace {
 using testing::CapturedStderr;
 using testing::ScopedEnv;
 using testing::TempDir;
-using testing::wait_until_no_children;
+using testing::children_of_this_process;
+using testing::eventually;
 
-constexpr std::chrono::seconds CHILDREN_LIMIT(10);
+constexpr std::chrono::milliseconds CHILDREN_LIMIT(10'000);
 
 // A PATH holding only stand-ins for the speech programs; each stand-in
 // appends "name|argument count|first argument" to one record file.
@@ -44,12 +46,9 @@ protected:
     // programs start on the launcher's thread, after speak() has returned)
     // and every started program has ended and been collected.
     std::vector<std::string> recorded(std::size_t expected) {
-        const auto deadline = std::chrono::steady_clock::now() + CHILDREN_LIMIT;
-        while (lines().size() < expected && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        const std::vector<std::string> left = wait_until_no_children(CHILDREN_LIMIT);
-        EXPECT_TRUE(left.empty()) << "children left: " << ::testing::PrintToString(left);
+        eventually([&] { return lines().size() >= expected; }, CHILDREN_LIMIT);
+        EXPECT_TRUE(eventually([] { return children_of_this_process().empty(); }, CHILDREN_LIMIT))
+            << "children left: " << ::testing::PrintToString(children_of_this_process());
         std::vector<std::string> sorted = lines();
         std::sort(sorted.begin(), sorted.end());
         return sorted;

@@ -1,17 +1,20 @@
 #pragma once
-// The moderator's window: each frame takes the queued events, advances the
-// lamps, applies the keys and draws the whole window again from the game.
+// The moderator's window as an application: each frame takes the queued
+// events, advances the lamps, applies the keys, has the panels draw the
+// whole window again from the game, and applies what the moderator did with
+// the panels' controls.
 
 #include <SDL_keycode.h>
 
+#include <functional>
 #include <span>
 
-#include "console/window/view_model.hpp"
-#include "console/window/window_commands.hpp"
-#include "console/window/window_look.hpp"
+#include "console/window/look/window_fonts.hpp"
+#include "console/window/panels/panels.hpp"
+#include "console/window/platform/window_commands.hpp"
 #include "game/app_event.hpp"
-#include "game/channel.hpp"
 #include "game/game.hpp"
+#include "plumbing/channel.hpp"
 
 namespace tallix {
 
@@ -19,28 +22,27 @@ class GuiApp {
 public:
     GuiApp(Game game, Receiver<AppEvent> receiver, WindowCommands& commands, const WindowLook& look);
 
-    // One frame, inside an ImGui frame: queued events, lamps, keys, drawing.
+    // One frame, inside an ImGui frame.
     void update(std::span<const SDL_Keycode> key_presses);
     // The window is closing: lamps off and "Goodbye!".
     void on_exit();
-    // The status banner, the full width of the current window.
-    void banner(const BannerView& view);
+    // `hook` runs after every send on the event queue, on the sending thread.
+    void wake_on_events(std::function<void()> hook) { receiver_.set_on_send(std::move(hook)); }
 
-    // Declared before `game` so that the game goes first: events still queued
-    // are dropped only after it.
-    Receiver<AppEvent> receiver;
-    Game game;
-    bool stay_on_top = true;
-    bool show_about = false;
+    const Game& game() const { return game_; }
+    bool stay_on_top() const { return stay_on_top_; }
+    bool show_about() const { return show_about_; }
 
 private:
-    void drain_events();
-    void draw_menu_bar();
-    void draw_central_panel(std::uint64_t blink_ms);
-    void draw_waiting_rows(std::uint64_t blink_ms);
-    void draw_controls();
-    void draw_controllers_line();
+    CentralPanelView central_view() const;
+    void apply(const CentralPanelActions& actions);
 
+    // Declared before `game_` so that the game goes first: events still
+    // queued are dropped only after it.
+    Receiver<AppEvent> receiver_;
+    Game game_;
+    bool stay_on_top_ = true;
+    bool show_about_ = false;
     WindowCommands& commands_;
     WindowLook look_;
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/app_event.hpp"
-#include "game/channel.hpp"
+#include "plumbing/channel.hpp"
 #include "game/game.hpp"
 
 namespace tallix {

@@ -1,10 +1,10 @@
-#include "console/window/draw_snapshot.hpp"
+#include "console/window/frame/frame_presenter.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "console/window/draw_fingerprint.hpp"
+#include "console/window/frame/draw_fingerprint.hpp"
 #include "headless_window.hpp"
 
 namespace tallix {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/window/frame_events.hpp"
+#include "console/window/frame/frame_events.hpp"
 
 namespace tallix {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/window/frame_pacer.hpp"
+#include "console/window/frame/frame_pacer.hpp"
 
 namespace tallix {
 namespace {

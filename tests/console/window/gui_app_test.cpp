@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/window/draw_fingerprint.hpp"
+#include "console/window/frame/draw_fingerprint.hpp"
 #include "console/window/gui_app.hpp"
 #include "headless_window.hpp"
 #include "support/fake_services.hpp"
@@ -23,7 +23,7 @@ struct WindowRig {
     }
 
     void press(std::uint64_t player) { sender.send(event::Buzz{buzz_unit, player - 1}); }
-    std::size_t queue_length() const { return app->game.queue().size(); }
+    std::size_t queue_length() const { return app->game().queue().size(); }
 
     GameRig rig;
     RecordingCommands commands;
@@ -35,8 +35,8 @@ struct WindowRig {
 
 TEST(GuiApp, StartsAlwaysOnTopWithoutTheAboutWindow) {
     WindowRig w(Mode::Lockout);
-    EXPECT_TRUE(w.app->stay_on_top);
-    EXPECT_FALSE(w.app->show_about);
+    EXPECT_TRUE(w.app->stay_on_top());
+    EXPECT_FALSE(w.app->show_about());
 }
 
 TEST(GuiApp, EachFrameHandlesEveryQueuedEventThenLightsTheLamps) {
@@ -54,8 +54,8 @@ TEST(GuiApp, QuitClosesTheWindowAndTheDrainGoesOn) {
     w.press(3);
     w.window.frame(*w.app);
     EXPECT_EQ(w.commands.closes, 1);
-    ASSERT_TRUE(w.app->game.winner().has_value());
-    EXPECT_EQ(w.app->game.player_number(*w.app->game.winner()), 3u);
+    ASSERT_TRUE(w.app->game().winner().has_value());
+    EXPECT_EQ(w.app->game().player_number(*w.app->game().winner()), 3u);
 }
 
 TEST(GuiApp, ResetKeysInOneFrameResetOnce) {
@@ -83,7 +83,7 @@ TEST(GuiApp, ModeKeyMovesToTheNextModeOncePerFrame) {
     const Mode expected[] = {Mode::Queue, Mode::Check, Mode::Lockout};
     for (Mode mode : expected) {
         w.window.frame(*w.app, {SDLK_m, SDLK_m});
-        EXPECT_EQ(w.app->game.mode(), mode);
+        EXPECT_EQ(w.app->game().mode(), mode);
     }
 }
 
@@ -102,7 +102,7 @@ TEST(GuiApp, ModeButtonMovesToTheNextMode) {
     const auto mode_button = w.window.locate(*w.app, "##central", {"###mode"});
     ASSERT_TRUE(mode_button.has_value());
     w.window.click(*w.app, *mode_button);
-    EXPECT_EQ(w.app->game.mode(), Mode::Lockout);
+    EXPECT_EQ(w.app->game().mode(), Mode::Lockout);
 }
 
 TEST(GuiApp, AnnounceCheckBoxSetsTheFlagSilently) {
@@ -110,9 +110,9 @@ TEST(GuiApp, AnnounceCheckBoxSetsTheFlagSilently) {
     const auto check_box = w.window.locate(*w.app, "##central", {"Announce player number"});
     ASSERT_TRUE(check_box.has_value());
     w.window.click(*w.app, *check_box);
-    EXPECT_FALSE(w.app->game.announce());
+    EXPECT_FALSE(w.app->game().announce());
     w.window.click(*w.app, *check_box);
-    EXPECT_TRUE(w.app->game.announce());
+    EXPECT_TRUE(w.app->game().announce());
     EXPECT_TRUE(w.rig.take_lines().empty());
 }
 
@@ -121,9 +121,9 @@ TEST(GuiApp, StayOnTopCheckBoxSetsTheWindowLevel) {
     const auto check_box = w.window.locate(*w.app, "##central", {"Stay on top"});
     ASSERT_TRUE(check_box.has_value());
     w.window.click(*w.app, *check_box);
-    EXPECT_FALSE(w.app->stay_on_top);
+    EXPECT_FALSE(w.app->stay_on_top());
     w.window.click(*w.app, *check_box);
-    EXPECT_TRUE(w.app->stay_on_top);
+    EXPECT_TRUE(w.app->stay_on_top());
     EXPECT_EQ(w.commands.levels, (std::vector<bool>{false, true}));
 }
 
@@ -132,10 +132,10 @@ TEST(GuiApp, AboutOpensAndClosesOnEveryClick) {
     const auto about = w.window.locate(*w.app, "##MainMenuBar", {"##menubar", "About"});
     ASSERT_TRUE(about.has_value());
     w.window.click(*w.app, *about);
-    EXPECT_TRUE(w.app->show_about);
+    EXPECT_TRUE(w.app->show_about());
     EXPECT_NE(ImGui::FindWindowByName("About Tallix"), nullptr);
     w.window.click(*w.app, *about);
-    EXPECT_FALSE(w.app->show_about);
+    EXPECT_FALSE(w.app->show_about());
 }
 
 TEST(GuiApp, OnExitTurnsTheLampsOffAndSaysGoodbyeOnce) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "console/window/gui_app.hpp"
-#include "console/window/window_fonts.hpp"
-#include "console/window/window_look.hpp"
+#include "console/window/look/window_fonts.hpp"
+#include "console/window/look/window_fonts.hpp"
 
 namespace tallix::testing {
 

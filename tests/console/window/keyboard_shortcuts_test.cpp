@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "console/window/keyboard_shortcuts.hpp"
+#include "console/window/frame/keyboard_shortcuts.hpp"
 
 namespace tallix {
 namespace {

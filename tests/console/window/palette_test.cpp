@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "console/window/imgui_color.hpp"
-#include "console/window/palette.hpp"
+#include "console/window/look/imgui_color.hpp"
+#include "console/window/view/palette.hpp"
 
 namespace tallix {
 namespace {

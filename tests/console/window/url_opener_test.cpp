@@ -12,9 +12,9 @@
 #include <sstream>
 #include <thread>
 
-#include "console/window/sdl_window_commands.hpp"
-#include "sound/scoped_env.hpp"
-#include "sound/temp_dir.hpp"
+#include "console/window/platform/sdl_window_commands.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tallix {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/window/view_model.hpp"
+#include "console/window/view/view_model.hpp"
 #include "support/fake_services.hpp"
 
 namespace tallix {

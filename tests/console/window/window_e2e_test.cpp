@@ -9,16 +9,17 @@
 #include <optional>
 #include <thread>
 
-#include "e2e/program_env.hpp"
+#include "sim_hid/sim_hid_client.hpp"
+#include "support/program_env.hpp"
 #include "sim_hid/input_reports.hpp"
-#include "support/pty_process.hpp"
-#include "x_session.hpp"
+#include "support/pty_program.hpp"
+#include "support/xvfb_session.hpp"
 
 namespace tallix {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::PtyProcess;
+using testing::PtyProgram;
 using testing::Rgb;
 using testing::XSession;
 
@@ -51,7 +52,7 @@ bool shows_title_in(const XSession& x, const std::string& window, Rgb colour) {
 
 // For a failure message: what the program printed and how it ended, if it
 // has (it is given a moment to).
-std::string ending_of(PtyProcess& tallix) {
+std::string ending_of(PtyProgram& tallix) {
     const auto status = tallix.wait_exit(2s);
     return "status " + (status ? std::to_string(*status) : std::string("(still running)")) + ", output:\n" +
            tallix.output();
@@ -79,7 +80,7 @@ std::optional<std::size_t> writes_once(simhid::Client& hid, simhid::UnitId unit,
 }
 
 TEST(WindowEndToEnd, WithoutADisplayTheToolkitErrorEndsTheRun) {
-    PtyProcess tallix({TALLIX_BINARY}, window_env(testing::control_socket_path(), "", ""));
+    PtyProgram tallix({TALLIX_BINARY}, window_env(testing::control_socket_path(), "", ""));
     EXPECT_TRUE(tallix.wait_for("Error: ", WAIT)) << tallix.output();
     EXPECT_EQ(tallix.wait_exit(WAIT), 1);
     EXPECT_EQ(testing::count_of(tallix.output(), "Goodbye!"), 0u);
@@ -89,7 +90,7 @@ TEST(WindowEndToEnd, BuzzShowsThePlayerSpaceResetsClosingTurnsTheLampsOff) {
     XSession x(true);
     if (!x.available()) GTEST_SKIP() << "Xvfb could not start";
     const std::string socket = testing::control_socket_path();
-    PtyProcess tallix({TALLIX_BINARY}, window_env(socket, "buzz:/dev/hidraw0", x.display()));
+    PtyProgram tallix({TALLIX_BINARY}, window_env(socket, "buzz:/dev/hidraw0", x.display()));
     auto hid = simhid::Client::connect(socket);
     const simhid::UnitId unit = hid.plugged_units().at(0);
     ASSERT_TRUE(hid.wait_for_open(unit, WAIT));
@@ -127,7 +128,7 @@ TEST(WindowEndToEnd, BuzzShowsThePlayerSpaceResetsClosingTurnsTheLampsOff) {
 TEST(WindowEndToEnd, TerminationSignalClosesTheWindowOnce) {
     XSession x(false);
     if (!x.available()) GTEST_SKIP() << "Xvfb could not start";
-    PtyProcess tallix({TALLIX_BINARY}, window_env(testing::control_socket_path(), "", x.display()));
+    PtyProgram tallix({TALLIX_BINARY}, window_env(testing::control_socket_path(), "", x.display()));
     const auto window = x.find_window("Tallix", WAIT);
     ASSERT_TRUE(window) << ending_of(tallix);
     tallix.signal(SIGTERM);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "build_info.hpp"
-#include "console/window/view_model.hpp"
+#include "console/window/view/view_model.hpp"
 #include "headless_window.hpp"
 #include "support/fake_services.hpp"
 

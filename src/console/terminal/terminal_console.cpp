@@ -1,0 +1,37 @@
+#include "console/terminal/terminal_console.hpp"
+
+#include <fmt/format.h>
+
+#include "console/event_loops.hpp"
+#include "console/terminal/key_reader.hpp"
+#include "console/terminal/raw_terminal.hpp"
+#include "plumbing/detached_thread.hpp"
+
+namespace tallix {
+
+std::vector<std::string> banner_lines(Mode mode) {
+    return {
+        "",
+        "=== TALLIX — quizbowl buzzer ===",
+        "Buzzer to ring in. Moderator: SPACE/ENTER = reset/next, M = mode, A = announce, Q = quit.",
+        "M cycles modes: Lockout -> Queue -> Check. A toggles spoken player number.",
+        "Queue mode: lamps pulse N blinks = position N; a colored button withdraws you.",
+        "Check mode: each press speaks its player number aloud (no lockout).",
+        "Controllers (Buzz sets and arcade encoders) are detected automatically.",
+        "",
+        fmt::format("Mode: {}", mode_label(mode)),
+        "READY — waiting for a buzz...",
+    };
+}
+
+void run_cli(Game game, Sender<AppEvent> sender, Receiver<AppEvent> receiver, StatusSink& out) {
+    const int terminal = moderator_terminal();
+    RawGuard raw(terminal, enter_raw_mode(terminal));
+    spawn_detached(run_key_reader, terminal, sender);
+
+    for (const std::string& line : banner_lines(game.mode())) out.line(line);
+    run_console_loop(game, receiver);
+    game.shutdown();
+}
+
+}  // namespace tallix

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "console/window/frame/frame_events.hpp"
+#include "console/window/frame/frame_presenter.hpp"
+#include "console/window/platform/sdl_window.hpp"
+#include "console/window/look/pointer_cursor.hpp"
+#include "console/window/look/window_fonts.hpp"
+
+namespace tallix {
+
+// Dear ImGui on a GL window: the context with the window's fonts and scale,
+// the SDL input layer, and the OpenGL 3 renderer drawing on the presenter's
+// thread.
+class ImGuiSession {
+public:
+    // `after_swap`: see FramePresenter. Throws WindowError.
+    ImGuiSession(const GlWindow& window, float scale, std::function<void()> after_swap);
+    ~ImGuiSession();
+    ImGuiSession(const ImGuiSession&) = delete;
+    ImGuiSession& operator=(const ImGuiSession&) = delete;
+
+    const WindowLook& look() const { return look_; }
+
+    void new_frame(const FrameEvents& events);
+    // Ends the frame and hands it to the presenter when it differs from the
+    // one shown, or when `redraw` says the screen lost it. True when it was
+    // handed over. Does not wait for the drawing.
+    bool present(bool redraw);
+    // Whether a frame handed over is not yet on screen.
+    bool drawing() const { return presenter_.drawing(); }
+
+private:
+    // Each part is undone only if it was set up, in reverse order.
+    struct Context {
+        Context();
+        ~Context();
+    };
+    struct InputLayer {
+        explicit InputLayer(const GlWindow& window);
+        ~InputLayer();
+    };
+    // Creates its shaders and the font texture on the calling thread.
+    struct Renderer {
+        Renderer();
+        ~Renderer();
+    };
+
+    Context context_;
+    WindowLook look_;
+    InputLayer input_;
+    Renderer renderer_;
+    FramePresenter presenter_;
+    PointerCursor cursor_;
+    std::optional<std::uint64_t> shown_;
+    PointerUpdate pointer_;
+};
+
+}  // namespace tallix

@@ -1,0 +1,20 @@
+#include "console/window/frame/keyboard_shortcuts.hpp"
+
+namespace tallix {
+
+FrameShortcuts shortcuts_in_frame(std::span<const SDL_Keycode> key_presses) {
+    FrameShortcuts shortcuts;
+    for (SDL_Keycode key : key_presses) {
+        switch (key) {
+            case SDLK_SPACE:
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+            case SDLK_r: shortcuts.reset = true; break;
+            case SDLK_m: shortcuts.cycle_mode = true; break;
+            default: break;
+        }
+    }
+    return shortcuts;
+}
+
+}  // namespace tallix

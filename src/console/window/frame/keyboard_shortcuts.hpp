@@ -1,0 +1,20 @@
+#pragma once
+// The moderator's keys in one frame. Only presses count; modifiers and the
+// repeat flag are not looked at, so a held key repeats its action and
+// Ctrl+R resets like R.
+
+#include <SDL_keycode.h>
+
+#include <span>
+
+namespace tallix {
+
+struct FrameShortcuts {
+    bool reset = false;        // Space, Enter or R, however many times
+    bool cycle_mode = false;  // M, however many times
+    bool operator==(const FrameShortcuts&) const = default;
+};
+
+FrameShortcuts shortcuts_in_frame(std::span<const SDL_Keycode> key_presses);
+
+}  // namespace tallix

@@ -1,0 +1,88 @@
+#include "console/window/look/window_fonts.hpp"
+
+#include <optional>
+#include <string>
+
+#include "console/window/look/font_lookup.hpp"
+
+namespace tallix {
+
+namespace {
+
+// ImGui's own default text size, kept for everything without a size of its own.
+constexpr float BODY_POINTS = 13.0f;
+constexpr float TITLE_POINTS = 40.0f;
+constexpr float HEADING_POINTS = 20.0f;
+constexpr float ROW_POINTS = 16.0f;
+constexpr float SUBTITLE_POINTS = 12.0f;
+constexpr float SMALL_POINTS = 11.0f;
+
+// Each face holds only the characters its texts use: every glyph takes room
+// in the font atlas, which is kept as a texture (4 bytes a pixel), and a
+// large face's full Latin-1 alone would fill much of it.
+// Anything, including a build's author name: Latin-1, general punctuation
+// (the em dash) and arrows.
+constexpr ImWchar ANY_TEXT[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x2190, 0x21FF, 0};
+// The banner's titles: "READY", "CHECK", "PLAYER 12".
+constexpr ImWchar TITLE_TEXT[] = {0x0020, 0x0020, 0x0030, 0x0039, 0x0041, 0x005A, 0};
+// Labels, rows and subtitles written in plain ASCII.
+constexpr ImWchar PLAIN_TEXT[] = {0x0020, 0x007E, 0};
+// The controllers lines, with their em dash.
+constexpr ImWchar PLAIN_TEXT_AND_DASH[] = {0x0020, 0x007E, 0x2014, 0x2014, 0};
+constexpr std::u32string_view NEEDED_CHARACTERS = U"\u2014\u2190\u2192";
+
+struct FaceFiles {
+    std::string regular;
+    std::string bold;
+};
+
+std::optional<FaceFiles> find_faces() {
+    auto regular = find_font_file("DejaVu Sans", NEEDED_CHARACTERS);
+    if (!regular) return std::nullopt;
+    auto bold = find_font_file("DejaVu Sans:bold", NEEDED_CHARACTERS);
+    return FaceFiles{*regular, bold.value_or(*regular)};
+}
+
+ImFont* add_builtin(float points, float scale) {
+    ImFontConfig config;
+    config.SizePixels = points * scale;
+    return ImGui::GetIO().Fonts->AddFontDefault(&config);
+}
+
+ImFont* add_face(const std::string& file, float points, float scale, const ImWchar* characters) {
+    ImFontConfig config;
+    // Glyphs land on whole pixels, so small text stays sharp.
+    config.PixelSnapH = true;
+    ImFont* font = ImGui::GetIO().Fonts->AddFontFromFileTTF(file.c_str(), points * scale, &config, characters);
+    // The file can vanish or be unreadable between the lookup and now.
+    return font ? font : add_builtin(points, scale);
+}
+
+}  // namespace
+
+WindowFonts load_window_fonts(float scale) {
+    if (const auto faces = find_faces()) {
+        return {
+            .body = add_face(faces->regular, BODY_POINTS, scale, ANY_TEXT),
+            .title = add_face(faces->bold, TITLE_POINTS, scale, TITLE_TEXT),
+            .heading = add_face(faces->bold, HEADING_POINTS, scale, PLAIN_TEXT),
+            .row = add_face(faces->regular, ROW_POINTS, scale, PLAIN_TEXT),
+            .row_strong = add_face(faces->bold, ROW_POINTS, scale, PLAIN_TEXT),
+            .subtitle = add_face(faces->regular, SUBTITLE_POINTS, scale, PLAIN_TEXT),
+            .small = add_face(faces->regular, SMALL_POINTS, scale, PLAIN_TEXT_AND_DASH),
+        };
+    }
+    // The built-in font is a bitmap drawn for 13 pixels: other sizes come out
+    // blurred, but every label stays readable.
+    return {
+        .body = add_builtin(BODY_POINTS, scale),
+        .title = add_builtin(TITLE_POINTS, scale),
+        .heading = add_builtin(HEADING_POINTS, scale),
+        .row = add_builtin(ROW_POINTS, scale),
+        .row_strong = add_builtin(ROW_POINTS, scale),
+        .subtitle = add_builtin(SUBTITLE_POINTS, scale),
+        .small = add_builtin(SMALL_POINTS, scale),
+    };
+}
+
+}  // namespace tallix

@@ -1,0 +1,88 @@
+#include <cfloat>
+#include <string>
+
+#include "console/window/look/imgui_color.hpp"
+#include "console/window/panels/panels.hpp"
+
+namespace tallix {
+
+namespace {
+
+constexpr float SPACE_AFTER_BANNER = 6.0f;
+constexpr float SPACE_AFTER_WAITING_LIST = 6.0f;
+constexpr float SPACE_BEFORE_CHECK_BOXES = 4.0f;
+constexpr float RESET_BUTTON_HEIGHT = 36.0f;
+
+// The central panel fills the window below the menu bar, like a page
+// rather than a floating window.
+constexpr ImGuiWindowFlags CENTRAL_PANEL_FLAGS = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                                 ImGuiWindowFlags_NoSavedSettings |
+                                                 ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+void waiting_list(const std::vector<WaitingRow>& rows, const WindowLook& look) {
+    if (rows.empty()) return;
+    const ImU32 dimmed = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+    for (const WaitingRow& row : rows) {
+        ImGui::PushFont(row.lit ? look.fonts.row_strong : look.fonts.row);
+        ImGui::PushStyleColor(ImGuiCol_Text, row.lit ? to_im_color(row.colour) : dimmed);
+        ImGui::TextUnformatted(row.label.c_str());
+        ImGui::PopStyleColor();
+        ImGui::PopFont();
+    }
+    vertical_space(SPACE_AFTER_WAITING_LIST, look.scale);
+}
+
+void controls(const CentralPanelView& view, const WindowLook& look, CentralPanelActions& actions) {
+    // "###" keeps each button's identity while its label follows the mode, so
+    // a click that straddles a mode change still lands.
+    ImGui::PushFont(look.fonts.row);
+    const std::string reset_label = std::string(view.reset_label) + "###reset";
+    actions.reset = ImGui::Button(reset_label.c_str(), ImVec2(-FLT_MIN, RESET_BUTTON_HEIGHT * look.scale));
+    ImGui::PopFont();
+
+    const std::string mode_label = std::string(view.mode_label) + "###mode";
+    actions.cycle_mode = ImGui::Button(mode_label.c_str(), ImVec2(-FLT_MIN, 0.0f));
+}
+
+std::optional<bool> check_box(const char* label, bool ticked) {
+    if (!ImGui::Checkbox(label, &ticked)) return std::nullopt;
+    return ticked;
+}
+
+// Small and dimmed, under the separator.
+void status_line(const std::string& text, const WindowLook& look) {
+    ImGui::PushFont(look.fonts.small);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
+}
+
+}  // namespace
+
+CentralPanelActions draw_central_panel(const CentralPanelView& view, const WindowLook& look) {
+    const ImGuiViewport& viewport = *ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport.WorkPos);
+    ImGui::SetNextWindowSize(viewport.WorkSize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::Begin("##central", nullptr, CENTRAL_PANEL_FLAGS);
+    ImGui::PopStyleVar(2);
+
+    CentralPanelActions actions;
+    banner(view.banner, look);
+    vertical_space(SPACE_AFTER_BANNER, look.scale);
+    waiting_list(view.waiting, look);
+    controls(view, look, actions);
+    vertical_space(SPACE_BEFORE_CHECK_BOXES, look.scale);
+    actions.announce = check_box("Announce player number", view.announce);
+    actions.stay_on_top = check_box("Stay on top", view.stay_on_top);
+
+    ImGui::Separator();
+    status_line(view.controllers, look);
+    if (!view.refused.empty()) status_line(view.refused, look);
+    ImGui::End();
+    return actions;
+}
+
+}  // namespace tallix

@@ -1,0 +1,57 @@
+#pragma once
+// The window's panels, drawn with Dear ImGui from plain values. They decide
+// nothing about the game: each returns what the moderator did with its
+// controls, and the application applies that.
+
+#include <imgui.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/window/look/window_fonts.hpp"
+#include "console/window/platform/window_commands.hpp"
+#include "console/window/view/view_model.hpp"
+
+namespace tallix {
+
+// What the panel below the menu bar shows, top to bottom.
+struct CentralPanelView {
+    BannerView banner;
+    std::vector<WaitingRow> waiting;  // empty outside Queue mode
+    std::string_view reset_label;
+    std::string_view mode_label;
+    bool announce = false;
+    bool stay_on_top = false;
+    std::string controllers;
+    std::string refused;  // empty while no unit is refused
+};
+
+// What the moderator did with the central panel's controls in one frame.
+struct CentralPanelActions {
+    bool reset = false;
+    bool cycle_mode = false;
+    std::optional<bool> announce;  // the check box's new value, when it was clicked
+    std::optional<bool> stay_on_top;
+};
+
+// The menu bar with its "About" button; true when the button was clicked.
+bool draw_menu_bar();
+
+// The floating "About Tallix" window; false once its close control was used.
+// Its link opens the update site through `commands`.
+bool draw_about_window(const WindowLook& look, WindowCommands& commands);
+
+// The status banner, the full width of the current window.
+void banner(const BannerView& view, const WindowLook& look);
+
+// Everything below the menu bar.
+CentralPanelActions draw_central_panel(const CentralPanelView& view, const WindowLook& look);
+
+// Extra space between two items, on top of the layout's usual item gap.
+inline void vertical_space(float points, float scale) {
+    ImGui::Dummy(ImVec2(0.0f, points * scale - ImGui::GetStyle().ItemSpacing.y));
+}
+
+}  // namespace tallix

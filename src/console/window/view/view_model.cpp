@@ -1,0 +1,88 @@
+#include "console/window/view/view_model.hpp"
+
+#include <fmt/format.h>
+
+#include "game/lamp_pattern.hpp"
+
+namespace tallix {
+
+namespace {
+
+BannerView player_banner(const Game& game, const Seat& seat, std::string subtitle) {
+    const std::uint64_t player = game.player_number(seat);
+    return {fmt::format("PLAYER {}", player), player_color(player), std::move(subtitle)};
+}
+
+}  // namespace
+
+BannerView banner_view(const Game& game) {
+    switch (game.mode()) {
+        case Mode::Lockout:
+            if (game.winner()) return player_banner(game, *game.winner(), "others locked out");
+            return {"READY", READY_COLOR, "waiting for a buzz"};
+        case Mode::Queue: {
+            const auto& queue = game.queue();
+            if (queue.empty()) return {"READY", READY_COLOR, "queue empty"};
+            return player_banner(game, queue.front(), fmt::format("{} waiting", queue.size() - 1));
+        }
+        case Mode::Check:
+            if (game.last_check()) return player_banner(game, *game.last_check(), "buzzer check");
+            return {"CHECK", READY_COLOR, "press each buzzer to hear its number"};
+    }
+    return {};
+}
+
+std::vector<WaitingRow> waiting_rows(const Game& game, std::uint64_t t_ms) {
+    std::vector<WaitingRow> rows;
+    if (game.mode() != Mode::Queue) return rows;
+    const auto& queue = game.queue();
+    // Entry 0 is in the banner; the rows start at place 1.
+    for (std::size_t place = 1; place < queue.size(); ++place) {
+        const std::uint64_t player = game.player_number(queue[place]);
+        rows.push_back({fmt::format("{}.  Player {}", place, player), player_color(player),
+                        blink_lit(place, t_ms)});
+    }
+    return rows;
+}
+
+std::string_view reset_button_label(Mode mode) {
+    switch (mode) {
+        case Mode::Lockout: return "Reset  (Space)";
+        case Mode::Queue: return "Next  (Space)";
+        case Mode::Check: return "Clear  (Space)";
+    }
+    return "";
+}
+
+std::string_view mode_button_label(Mode mode) {
+    switch (mode) {
+        case Mode::Lockout: return "Mode: Lockout  (M)";
+        case Mode::Queue: return "Mode: Queue  (M)";
+        case Mode::Check: return "Mode: Check  (M)";
+    }
+    return "";
+}
+
+std::string controllers_line(const Game& game) {
+    std::size_t buzz_sets = 0;
+    std::size_t arcade_encoders = 0;
+    for (const BuzzUnit& unit : game.units()) {
+        if (!unit.connected) continue;
+        if (unit.kind == UnitKind::BuzzSet) ++buzz_sets;
+        if (unit.kind == UnitKind::ArcadeEncoder) ++arcade_encoders;
+    }
+    if (buzz_sets + arcade_encoders == 0) return "No controllers detected — plug in a receiver or encoder.";
+
+    std::vector<std::string> parts;
+    if (buzz_sets > 0) parts.push_back(fmt::format("{} Buzz", buzz_sets));
+    if (arcade_encoders > 0) parts.push_back(fmt::format("{} arcade", arcade_encoders));
+    return fmt::format("{} connected — players 1-{}", fmt::join(parts, " + "), game.highest_player());
+}
+
+std::string refused_units_line(const Game& game) {
+    const std::size_t refused = game.refused().size();
+    if (refused == 0) return {};
+    return fmt::format("{} unit{} found but not accessible — see man tallix", refused, refused == 1 ? "" : "s");
+}
+
+}  // namespace tallix

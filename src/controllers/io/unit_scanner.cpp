@@ -1,0 +1,113 @@
+#include "controllers/io/unit_scanner.hpp"
+
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+#include "controllers/unit_kind.hpp"
+#include "plumbing/detached_thread.hpp"
+
+namespace tallix {
+
+namespace {
+
+struct OpenAttempt {
+    HidDevice device;
+    std::string failure;  // the system's reason when `device` is empty
+};
+
+// The system's reason in lower case ("permission denied"), as it reads in
+// the middle of a sentence.
+std::string lower_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+OpenAttempt open_unit(const hid_device_info& entry, const std::string& path) {
+    errno = 0;
+    HidDevice device;
+    if (!path.empty()) {
+        device = own_device(hid_open_path(path.c_str()));
+    } else if (entry.serial_number && entry.serial_number[0] != L'\0') {
+        // Some platforms list an interface without a path; the serial number
+        // is then the only way back to it.
+        device = own_device(hid_open(entry.vendor_id, entry.product_id, entry.serial_number));
+    } else {
+        return {HidDevice(), "no path to open it by"};
+    }
+    if (device) return {std::move(device), {}};
+    // HIDAPI's hidraw backend leaves the failed open(2)'s errno in place; its
+    // own text names the path too, which the message already does.
+    const int error = errno;
+    if (error != 0) return {HidDevice(), lower_case(std::system_category().message(error))};
+    return {HidDevice(), to_utf8(hid_error(nullptr))};
+}
+
+bool is_listed(const hid_device_info* devices, const std::string& path) {
+    for (const hid_device_info* entry = devices; entry; entry = entry->next) {
+        if (path == (entry->path ? entry->path : "")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+UnitScanner::UnitScanner(Sender<AppEvent> events, SharedOpenPaths open_paths)
+    : events_(std::move(events)), open_paths_(std::move(open_paths)) {}
+
+bool UnitScanner::pass(const hid_device_info* devices) {
+    if (!report_refused_paths_gone(devices)) return false;
+    for (const hid_device_info* entry = devices; entry; entry = entry->next) {
+        const auto kind = recognise(entry->vendor_id, entry->product_id);
+        if (!kind) continue;
+        std::string path = entry->path ? entry->path : "";
+        if (open_paths_->contains(path)) continue;
+
+        // Not recorded when the open fails, so the unit is tried again next pass.
+        OpenAttempt attempt = open_unit(*entry, path);
+        if (!attempt.device) {
+            if (refused_.insert(path).second &&
+                !events_.send(event::Refused{*kind, std::move(path), std::move(attempt.failure)})) {
+                return false;
+            }
+            continue;
+        }
+        refused_.erase(path);
+        open_paths_->insert(path);
+
+        // A failed send drops the event, which closes the device.
+        if (!events_.send(event::Attached{*kind, std::move(attempt.device), std::move(path)})) return false;
+    }
+    return true;
+}
+
+bool UnitScanner::report_refused_paths_gone(const hid_device_info* devices) {
+    for (auto it = refused_.begin(); it != refused_.end();) {
+        if (is_listed(devices, *it)) {
+            ++it;
+            continue;
+        }
+        if (!events_.send(event::RefusedGone{*it})) return false;
+        it = refused_.erase(it);
+    }
+    return true;
+}
+
+void run_unit_scanner(ScannerArgs args) {
+    UnitScanner scanner(std::move(args.events), std::move(args.open_paths));
+    // Asked before every pass: a scanner with nothing to send would never
+    // notice a failed send.
+    while (scanner.listened()) {
+        args.devices = enumerate_all();
+        if (!scanner.pass(args.devices.get())) return;
+        std::this_thread::sleep_for(args.interval);
+    }
+}
+
+void start_unit_scanner(ScannerArgs args) {
+    spawn_detached(run_unit_scanner, std::move(args));
+}
+
+}  // namespace tallix

@@ -1,0 +1,45 @@
+#pragma once
+// Starts programs from a thread of its own and collects them when they end.
+//
+// Starting a process takes a few milliseconds, until the child has been
+// exec'd; the caller (the console thread, judging presses) only hands the
+// request over. Children start with an empty signal mask and every signal
+// at its default action, whatever this program blocks or ignores for
+// itself, and no shell is involved.
+
+#include <string>
+#include <vector>
+
+#include "plumbing/channel.hpp"
+
+namespace tallix {
+
+class ProgramLauncher {
+public:
+    enum class Priority {
+        Normal,      // a program the user asked for (a browser)
+        Background,  // work that must never slow the program's own threads (speech)
+    };
+
+    explicit ProgramLauncher(Priority priority);
+    // The thread starts what it was already handed, waits for its children
+    // and then ends; nobody waits for it.
+    ~ProgramLauncher() = default;
+    ProgramLauncher(const ProgramLauncher&) = delete;
+    ProgramLauncher& operator=(const ProgramLauncher&) = delete;
+
+    // Starts the first of `candidates` that PATH holds, with `args` as its
+    // arguments, and returns at once. A program that is missing or cannot
+    // start is skipped without a message.
+    void launch(std::vector<std::string> candidates, std::vector<std::string> args);
+
+    struct Request {
+        std::vector<std::string> candidates;
+        std::vector<std::string> args;
+    };
+
+private:
+    Sender<Request> requests_;
+};
+
+}  // namespace tallix

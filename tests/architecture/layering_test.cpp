@@ -1,0 +1,131 @@
+// The pure layer (plumbing, the game, the controllers' formats, chime
+// synthesis, how consoles feed the game, the window's view model) includes
+// nothing of the IO layer and no header of an IO library, directly or, since
+// every pure header is checked too, through other headers. IO code may
+// include pure code, never the other way round. A wrong-way include fails
+// here with the file and line that made it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tallix {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Layer { Plumbing, Pure, Io };
+
+// By path below src/. Plumbing is general (queues, threads) and stands below
+// everything; the pure layer may use it.
+Layer layer_of(const std::string& path) {
+    if (path.starts_with("plumbing/")) return Layer::Plumbing;
+    const bool pure_folder = path.starts_with("game/") ||
+                             (path.starts_with("controllers/") && !path.starts_with("controllers/io/")) ||
+                             (path.starts_with("sound/") && !path.starts_with("sound/io/")) ||
+                             path.starts_with("console/window/view/");
+    const bool console_top = path.starts_with("console/") && path.find('/', 8) == std::string::npos;
+    return pure_folder || console_top ? Layer::Pure : Layer::Io;
+}
+
+// The C++ standard library and fmt: all the pure layer may include.
+const std::set<std::string> STANDARD_HEADERS{
+    "algorithm", "any", "array", "atomic", "bit", "bitset", "cassert", "cctype", "cerrno", "cfloat",
+    "charconv", "chrono", "climits", "cmath", "compare", "concepts", "condition_variable", "cstddef",
+    "cstdint", "cstdio", "cstdlib", "cstring", "deque", "exception", "functional", "initializer_list",
+    "iomanip", "ios", "iosfwd", "iostream", "iterator", "latch", "limits", "list", "map", "memory",
+    "mutex", "new", "numeric", "optional", "ostream", "queue", "random", "ranges", "ratio", "set",
+    "shared_mutex", "span", "sstream", "stdexcept", "stop_token", "string", "string_view",
+    "system_error", "thread", "tuple", "type_traits", "typeinfo", "unordered_map", "unordered_set",
+    "utility", "variant", "vector"};
+
+struct Include {
+    int line;
+    std::string target;
+    bool angled;
+};
+
+std::vector<Include> includes_in(std::istream& text) {
+    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<Include> found;
+    std::string line;
+    for (int number = 1; std::getline(text, line); ++number) {
+        std::smatch match;
+        if (std::regex_search(line, match, include)) found.push_back({number, match[2], match[1] == "<"});
+    }
+    return found;
+}
+
+// What is wrong with one include of a file in `layer`; nothing when it is fine.
+std::optional<std::string> wrong_way(Layer layer, const Include& include) {
+    if (layer == Layer::Io) return std::nullopt;
+    if (include.angled) {
+        if (STANDARD_HEADERS.contains(include.target) || include.target.starts_with("fmt/")) return std::nullopt;
+        return "<" + include.target + ">, a system or IO library header";
+    }
+    const Layer target = layer_of(include.target);
+    if (target == Layer::Io) return "\"" + include.target + "\", a file of the IO layer";
+    if (layer == Layer::Plumbing && target != Layer::Plumbing) {
+        return "\"" + include.target + "\": plumbing stands below the game";
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> violations_in(const std::string& path, std::istream& text) {
+    std::vector<std::string> found;
+    for (const Include& include : includes_in(text)) {
+        if (auto reason = wrong_way(layer_of(path), include)) {
+            found.push_back("src/" + path + ":" + std::to_string(include.line) + " includes " + *reason);
+        }
+    }
+    return found;
+}
+
+// The checker itself, on files made up for it.
+TEST(Layering, TheCheckFindsWrongWayIncludes) {
+    struct Case {
+        const char* path;
+        const char* text;
+        std::size_t violations;
+    };
+    const Case cases[] = {
+        {"game/game.cpp", "#include \"controllers/io/unit_reader.hpp\"\n", 1},
+        {"game/game.hpp", "#include <hidapi/hidapi.h>\n#include <vector>\n", 1},
+        {"controllers/reports.hpp", "#include <SDL.h>\n#include <termios.h>\n", 2},
+        {"console/window/view/view_model.cpp", "#include \"console/window/gui_app.hpp\"\n", 1},
+        {"console/event_loops.cpp", "#include \"console/terminal/raw_terminal.hpp\"\n", 1},
+        {"plumbing/channel.hpp", "#include \"game/app_event.hpp\"\n", 1},
+        {"sound/chime.cpp", "  #  include <fmt/format.h>\n#include \"plumbing/channel.hpp\"\n", 0},
+        {"controllers/io/unit_reader.cpp", "#include <hidapi/hidapi.h>\n#include \"game/game.hpp\"\n", 0},
+        {"console/window/panels/banner.cpp", "#include <imgui.h>\n", 0},
+    };
+    for (const Case& c : cases) {
+        std::istringstream text(c.text);
+        EXPECT_EQ(violations_in(c.path, text).size(), c.violations) << c.path;
+    }
+}
+
+TEST(Layering, NoPureFileIncludesTheIoLayer) {
+    const fs::path root = TALLIX_SOURCE_DIR;
+    std::vector<std::string> violations;
+    std::size_t pure_files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".hpp" && extension != ".cpp")) continue;
+        const std::string path = fs::relative(entry.path(), root).generic_string();
+        if (layer_of(path) != Layer::Io) ++pure_files;
+        std::ifstream text(entry.path());
+        for (std::string& violation : violations_in(path, text)) violations.push_back(std::move(violation));
+    }
+    EXPECT_GT(pure_files, 20u) << "the source tree was not found at " << root;
+    EXPECT_TRUE(violations.empty()) << ::testing::PrintToString(violations);
+}
+
+}  // namespace
+}  // namespace tallix

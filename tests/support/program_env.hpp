@@ -1,0 +1,22 @@
+#pragma once
+// How tests and the bench start the shipped program: the simulated HID layer
+// preloaded and driven over a control socket, and by default no audio
+// device, no speech command and no display.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tallix::testing {
+
+// A fresh control socket path in the temporary directory, per program run.
+std::string control_socket_path();
+
+// The environment entries for one run. `units` in the simulated layer's
+// notation ("buzz:/dev/hidraw0,...") are plugged before the program starts;
+// the `extra` entries come last and win over the defaults
+// (SDL_AUDIODRIVER=dummy, PATH=/nonexistent, DISPLAY= and TERM=xterm).
+std::vector<std::string> program_env(const std::string& socket, const std::string& units = {},
+                                     std::vector<std::string> extra = {});
+
+}  // namespace tallix::testing
