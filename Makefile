@@ -4,7 +4,7 @@ ARGS        ?=
 GENERATOR   := -G Ninja
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build run test test-plain test-asan test-tsan fuzz bench clean
+.PHONY: all deps build run test test-plain test-asan test-tsan test-guest fuzz bench clean
 
 all: build
 
@@ -18,7 +18,7 @@ build: deps
 run: build
 	@$(BUILD)/src/tallix $(ARGS)
 
-# Every test, in a plain build and under the sanitizers.
+# Every test: a plain build, the sanitizer builds, the fuzzers and the guest tier.
 test: deps
 	@scripts/run-tests
 
@@ -30,6 +30,10 @@ test-asan: deps
 
 test-tsan: deps
 	@scripts/run-tests tsan
+
+# The plain tree's program in a QEMU guest against the kernel's own HID drivers.
+test-guest: deps
+	@scripts/run-tests guest
 
 # The fuzzers alone, for longer than the test run gives them.
 FUZZ_SECONDS ?= 300

@@ -20,6 +20,9 @@ constexpr const char* READY = "READY — waiting for a buzz...";
 // A chime lasts 1.1 s; after this long every earlier one has ended.
 constexpr auto QUIET_BEFORE = std::chrono::milliseconds(1300);
 constexpr auto MATCH_MARGIN = std::chrono::milliseconds(50);
+// A chime starts within a few buffers of its press; one that starts later
+// than this after the last press belongs to later rounds.
+constexpr auto LAST_CHIME_WITHIN = std::chrono::seconds(1);
 
 // Reopening an output starts its file afresh, and the file would no longer
 // line up with the growth seen: the output must stay open throughout.
@@ -89,7 +92,6 @@ ChimeLatencies chime_latencies(const std::string& audio_file, const std::vector<
     }
     std::vector<std::size_t> onsets = chime_onsets(std::move(quiet_part), chimes);
     for (std::size_t& onset : onsets) onset += first_sample;
-    out.chimes_found = onsets.size();
     out.buffer_samples = common_buffer_length(onsets);
     if (out.buffer_samples == 0) return out;
 
@@ -99,7 +101,7 @@ ChimeLatencies chime_latencies(const std::string& audio_file, const std::vector<
 
     for (std::size_t onset : onsets) {
         const auto when = clock.handed_over(onset / out.buffer_samples);
-        if (!when) continue;
+        if (!when || when->time > presses.back().handled + LAST_CHIME_WITHIN) continue;
         // Its press is the last one before it; the margin absorbs the
         // estimate's error, and presses are hundreds of ms apart.
         const auto press = std::find_if(presses.rbegin(), presses.rend(), [&](const ChimePress& p) {

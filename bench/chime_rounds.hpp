@@ -42,7 +42,6 @@ struct ChimeLatencies {
     std::size_t buffer_samples = 0;          // the mixer's buffer, from where chimes start
     std::vector<double> handled_to_chime_ms;
     double error_bound_ms = 0.0;             // largest over the samples
-    std::size_t chimes_found = 0;
 };
 
 // Reads the disk output after the program has ended. `growth` is how the

@@ -31,19 +31,6 @@ std::vector<Growth> FileGrowth::seen() const {
     return seen_;
 }
 
-bool FileGrowth::wait_until_quiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) const {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const auto now = std::chrono::steady_clock::now();
-        {
-            std::lock_guard lock(mutex_);
-            if (seen_.empty() || now - seen_.back().time >= quiet) return true;
-        }
-        if (now >= deadline) return false;
-        std::this_thread::sleep_for(quiet / 4);
-    }
-}
-
 void FileGrowth::watch(std::stop_token stop) {
     alignas(inotify_event) char events[4096];
     while (!stop.stop_requested()) {

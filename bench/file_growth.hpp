@@ -26,9 +26,6 @@ public:
     FileGrowth& operator=(const FileGrowth&) = delete;
 
     std::vector<Growth> seen() const;
-    // Waits until the file has not grown for `quiet` (the writer has stopped
-    // or closed it); false if that did not happen within `timeout`.
-    bool wait_until_quiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) const;
 
 private:
     void watch(std::stop_token stop);

@@ -91,8 +91,7 @@ void add_chime_rows(const Figures& f, std::vector<Row>& rows) {
                     "≤ 512 samples", chime.buffer_samples > 0 && chime.buffer_samples <= 512});
     const Summary delay = summarise(chime.handled_to_chime_ms);
     rows.push_back({"handled press → chime's first sample in the disk output, p50 / p99 / max",
-                    latencies(delay) + fmt::format(", ± {:.2f} ms, {} chimes found", chime.error_bound_ms,
-                                                   chime.chimes_found),
+                    latencies(delay) + fmt::format(", ± {:.2f} ms", chime.error_bound_ms),
                     "p99 < 15 ms", delay.count > 0 && delay.p99 + chime.error_bound_ms < 15.0});
 
     const ChimeLatencies& quiet = f.terminal.chime_after_silence;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "sim_hid/sim_hid_client.hpp"
+#include "support/eventually.hpp"
 #include "support/program_env.hpp"
 #include "sim_hid/input_reports.hpp"
 #include "support/pty_program.hpp"
@@ -73,13 +74,10 @@ public:
 
     // Waits until the unit's newest lamp write is `bytes`.
     bool lamps_become(simhid::UnitId unit, const Bytes& bytes) {
-        const auto deadline = std::chrono::steady_clock::now() + WAIT;
-        while (std::chrono::steady_clock::now() < deadline) {
+        return testing::eventually([&] {
             const auto writes = hid->lamp_writes(unit);
-            if (!writes.empty() && writes.back().bytes == bytes) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+            return !writes.empty() && writes.back().bytes == bytes;
+        }, WAIT);
     }
 
     // Every lamp write, readable after the program has ended.
@@ -87,12 +85,7 @@ public:
 
     // Waits until the speech command has been started `count` times.
     bool has_spoken(std::size_t count) const {
-        const auto deadline = std::chrono::steady_clock::now() + WAIT;
-        while (spoken().size() < count) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(10ms);
-        }
-        return true;
+        return testing::eventually([&] { return spoken().size() >= count; }, WAIT);
     }
 
     std::vector<std::string> spoken() const {

@@ -25,6 +25,7 @@
 #include "reliability/rss_measure.hpp"
 #include "support/proc_reader.hpp"
 #include "reliability/slot_model.hpp"
+#include "support/eventually.hpp"
 #include "sim_hid/input_reports.hpp"
 
 namespace tallix {
@@ -210,12 +211,11 @@ private:
 
 // Readers end just after they report their unit gone: give them a moment.
 ProcessUsage settled_usage(pid_t pid, std::size_t threads) {
-    const auto deadline = std::chrono::steady_clock::now() + WAIT;
-    ProcessUsage usage = testing::usage_of(pid);
-    while (usage.threads != threads && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
+    ProcessUsage usage;
+    testing::eventually([&] {
         usage = testing::usage_of(pid);
-    }
+        return usage.threads == threads;
+    }, WAIT);
     return usage;
 }
 

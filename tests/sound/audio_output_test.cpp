@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "support/captured_stderr.hpp"
+#include "support/disk_audio.hpp"
+#include "support/eventually.hpp"
 #include "support/scoped_env.hpp"
 #include "sound/chime.hpp"
 #include "support/temp_dir.hpp"
@@ -34,20 +36,7 @@ std::uintmax_t size_of(const std::filesystem::path& file) {
 
 // Polls, because the disk driver writes at the pace of a real device.
 bool wait_for_size(const std::filesystem::path& file, std::uintmax_t bytes, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (size_of(file) < bytes) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// The disk driver writes raw float32 little-endian mono, as this machine stores floats.
-std::vector<float> read_floats(const std::filesystem::path& file) {
-    std::vector<float> samples(size_of(file) / sizeof(float));
-    std::ifstream in(file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
-    return samples;
+    return testing::eventually([&] { return size_of(file) >= bytes; }, limit, std::chrono::milliseconds(20));
 }
 
 std::size_t leading_silence(const Samples& samples) {
@@ -70,7 +59,7 @@ protected:
         ASSERT_TRUE(wait_for_size(played_, target, std::chrono::seconds(60)));
     }
 
-    std::vector<float> played() const { return read_floats(played_); }
+    std::vector<float> played() const { return testing::read_float_samples(played_.string()); }
 
 private:
     TempDir dir_;

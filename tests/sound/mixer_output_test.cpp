@@ -12,6 +12,7 @@
 
 #include "support/scoped_env.hpp"
 #include "sound/io/sdl_audio_devices.hpp"
+#include "support/eventually.hpp"
 
 namespace tallix {
 namespace {
@@ -35,9 +36,9 @@ struct Outputs {
     bool opens_fail = false;
     // Every output goes away before its opening has returned.
     bool die_at_once = false;
-    VoiceMixer* voices = nullptr;
-    // Stands in for the lock an audio thread holds while it mixes.
+    // Stands in for the lock an audio thread holds while it mixes; guards `voices`.
     std::mutex audio_thread;
+    VoiceMixer* voices = nullptr;
     std::mutex watch;
     std::function<void(DeviceId)> lost;
 
@@ -71,7 +72,10 @@ public:
             outputs_->attempts.push_back(Clock::now());
             outputs_->changed.notify_all();
             if (outputs_->opens_fail) return {0, "no output"};
-            outputs_->voices = &voices;
+            {
+                std::lock_guard audio(outputs_->audio_thread);
+                outputs_->voices = &voices;
+            }
             id = outputs_->open_now = outputs_->next_id++;
             dies = outputs_->die_at_once;
         }
@@ -139,13 +143,10 @@ protected:
 
     // Plays chimes until one is heard: the output may still be opening.
     bool a_chime_is_heard() {
-        const auto deadline = Clock::now() + PATIENCE;
-        while (Clock::now() < deadline) {
+        return testing::eventually([&] {
             output_->play(a_chime());
-            if (outputs_->playing() > 0) return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+            return outputs_->playing() > 0;
+        }, PATIENCE, 1ms);
     }
 };
 

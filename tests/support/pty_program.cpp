@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "support/eventually.hpp"
 #include "support/prepared_exec.hpp"
 
 namespace tallix::testing {
@@ -166,19 +167,18 @@ bool PtyProgram::skip_to(std::string_view line, std::chrono::milliseconds timeou
 }
 
 std::optional<int> PtyProgram::wait_exit(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!status_) {
+    const bool ended = eventually([&] {
+        if (status_) return true;
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (Clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    // What the program wrote last is still on its way through the terminal.
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }, timeout, std::chrono::milliseconds(5));
+    if (!ended) return std::nullopt;
+    // What the program wrote last is still on its way through the terminal
+    // (or held open by a child it started, for a moment).
     std::unique_lock lock(mutex_);
-    arrived_.wait_until(lock, std::max(deadline, Clock::now() + std::chrono::seconds(1)), [&] { return closed_; });
+    arrived_.wait_for(lock, std::chrono::seconds(1), [&] { return closed_; });
     return status_;
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/eventually.hpp"
 #include "support/prepared_exec.hpp"
 
 namespace tallix::testing {
@@ -74,14 +75,9 @@ ToolResult run_tool(const std::vector<std::string>& argv, const std::string& dis
         // A tool that hangs (xdotool --sync waiting for an event that never
         // comes) is stopped, so the test fails instead of hanging.
         int status = 0;
-        const auto grace = std::chrono::steady_clock::now() + 1s;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= grace) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(10ms);
+        if (!eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 1s)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
         }
         if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     }
@@ -115,10 +111,7 @@ XSession::XSession(bool with_window_manager) {
 
     if (!with_window_manager) return;
     window_manager_ = spawn({"openbox"}, display_, -1, -1);
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline && run_tool({"wmctrl", "-m"}, display_).status != 0) {
-        std::this_thread::sleep_for(50ms);
-    }
+    eventually([&] { return run_tool({"wmctrl", "-m"}, display_).status == 0; }, 20s, 50ms);
 }
 
 XSession::~XSession() {
@@ -128,16 +121,17 @@ XSession::~XSession() {
 
 std::optional<std::string> XSession::find_window(const std::string& title,
                                                  std::chrono::milliseconds timeout) const {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
+    std::optional<std::string> window;
+    eventually([&] {
         const ToolResult found =
             run_tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, display_);
         std::istringstream ids(found.out);
         std::string id;
-        if (found.status == 0 && ids >> id) return id;
-        std::this_thread::sleep_for(50ms);
-    }
-    return std::nullopt;
+        if (found.status != 0 || !(ids >> id)) return false;
+        window = id;
+        return true;
+    }, timeout, 50ms);
+    return window;
 }
 
 std::optional<Screenshot> XSession::capture(const std::string& window) const {

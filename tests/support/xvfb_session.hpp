@@ -1,8 +1,8 @@
 #pragma once
-// A private X display for tests that open the real window: Xvfb on a display
-// number it picks itself, optionally with openbox so that window commands
-// (close, stay on top) behave as on a desktop; and the X tools the tests
-// drive it with.
+// A private X display for the tests and the bench that open the real window:
+// Xvfb on a display number it picks itself, optionally with openbox so that
+// window commands (close, stay on top) behave as on a desktop; and the X
+// tools the tests drive it with.
 
 #include <sys/types.h>
 

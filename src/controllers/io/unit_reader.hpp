@@ -15,10 +15,9 @@ inline constexpr auto GREETING_FLASH = std::chrono::milliseconds(250);
 // state waits before it is written.
 inline constexpr int READ_TIMEOUT_MS = 4;
 // Right after a press the console judges it and queues the lamps that show
-// the result, after starting the speech program (which takes from 0.3 ms to
-// a few ms). Short reads over those first milliseconds pick the lamps up
-// within about a millisecond instead of a whole read time-out later (p50
-// 4.1 ms before), for a few extra wake-ups per press and none while idle.
+// the result. Short reads over the next few milliseconds write them as soon
+// as they are queued rather than a whole read time-out later, for a few
+// extra wake-ups per press and none while idle.
 inline constexpr int FOLLOW_UP_READ_MS = 1;
 inline constexpr int FOLLOW_UP_READS = 6;
 inline constexpr std::size_t READ_BUFFER_SIZE = 16;

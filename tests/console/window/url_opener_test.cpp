@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "console/window/platform/sdl_window_commands.hpp"
+#include "support/eventually.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -45,10 +46,7 @@ private:
 };
 
 std::string wait_for_file(const std::filesystem::path& file) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    testing::eventually([&] { return std::filesystem::exists(file); }, std::chrono::seconds(20));
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();

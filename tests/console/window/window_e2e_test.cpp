@@ -12,6 +12,7 @@
 #include "sim_hid/sim_hid_client.hpp"
 #include "support/program_env.hpp"
 #include "sim_hid/input_reports.hpp"
+#include "support/eventually.hpp"
 #include "support/pty_program.hpp"
 #include "support/xvfb_session.hpp"
 
@@ -41,13 +42,10 @@ std::vector<std::string> window_env(const std::string& socket, const std::string
 
 // Takes screenshots until the window shows at least TITLE_PIXELS of `colour`.
 bool shows_title_in(const XSession& x, const std::string& window, Rgb colour) {
-    const auto deadline = std::chrono::steady_clock::now() + WAIT;
-    while (std::chrono::steady_clock::now() < deadline) {
+    return testing::eventually([&] {
         const auto shot = x.capture(window);
-        if (shot && shot->count(colour) >= TITLE_PIXELS) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
+        return shot && shot->count(colour) >= TITLE_PIXELS;
+    }, WAIT, 50ms);
 }
 
 // For a failure message: what the program printed and how it ended, if it
@@ -70,13 +68,14 @@ bool all_dark(const simhid::Bytes& lamp_report) {
 // Waits until the unit's latest lamp write is (or is not) all dark; the
 // number of lamp writes by then.
 std::optional<std::size_t> writes_once(simhid::Client& hid, simhid::UnitId unit, bool dark) {
-    const auto deadline = std::chrono::steady_clock::now() + WAIT;
-    while (std::chrono::steady_clock::now() < deadline) {
+    std::optional<std::size_t> writes;
+    testing::eventually([&] {
         const auto lamps = hid.lamp_writes(unit);
-        if (!lamps.empty() && all_dark(lamps.back().bytes) == dark) return lamps.size();
-        std::this_thread::sleep_for(5ms);
-    }
-    return std::nullopt;
+        if (lamps.empty() || all_dark(lamps.back().bytes) != dark) return false;
+        writes = lamps.size();
+        return true;
+    }, WAIT, 5ms);
+    return writes;
 }
 
 TEST(WindowEndToEnd, WithoutADisplayTheToolkitErrorEndsTheRun) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "eventually.hpp"
 #include "sim_hid/hex_codec.hpp"
 #include "sim_hid/text_codec.hpp"
 #include "sim_hid/unit_notation.hpp"
@@ -27,6 +28,8 @@ namespace simhid {
 namespace {
 
 constexpr auto RETRY_PAUSE = std::chrono::milliseconds(5);
+
+using tallix::testing::eventually;
 
 std::string flag(bool set) {
     return set ? " 1" : " 0";
@@ -121,14 +124,11 @@ std::vector<Bytes> logged_writes(const std::string& log_path, UnitId unit) {
 }
 
 Client Client::connect(const std::string& socket_path, std::chrono::milliseconds patience) {
-    const auto deadline = Clock::now() + patience;
-    while (true) {
-        if (const int socket = try_connect(socket_path); socket >= 0) return Client(socket);
-        if (Clock::now() >= deadline) {
-            throw std::runtime_error("simulated HID: nobody listens at " + socket_path);
-        }
-        std::this_thread::sleep_for(RETRY_PAUSE);
+    int socket = -1;
+    if (!eventually([&] { return (socket = try_connect(socket_path)) >= 0; }, patience, RETRY_PAUSE)) {
+        throw std::runtime_error("simulated HID: nobody listens at " + socket_path);
     }
+    return Client(socket);
 }
 
 Client::Client(int socket) : socket_(socket) {}
@@ -221,21 +221,11 @@ std::size_t Client::exit_count() {
 }
 
 bool Client::wait_for_open(UnitId unit, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (open_handle_count(unit) == 0) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(RETRY_PAUSE);
-    }
-    return true;
+    return eventually([&] { return open_handle_count(unit) > 0; }, timeout, RETRY_PAUSE);
 }
 
 bool Client::wait_for_lamp_writes(UnitId unit, std::size_t count, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (lamp_writes(unit).size() < count) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(RETRY_PAUSE);
-    }
-    return true;
+    return eventually([&] { return lamp_writes(unit).size() >= count; }, timeout, RETRY_PAUSE);
 }
 
 void Client::set_enumerate_fails(bool fails) {

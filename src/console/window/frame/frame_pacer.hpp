@@ -5,10 +5,11 @@
 namespace tallix {
 
 // When the next frame is due. Frames come at least every 40 ms even when
-// nothing happens, because the event queue drain and the lamp blinking ride
-// on them. A frame that changed the picture is followed at once by another,
-// so that widgets which need a second frame to settle (a window appearing,
-// a button's hover) show without waiting for the next tick.
+// nothing happens: the lamps blink, and the waiting list with them, only as
+// often as frames run. (A queued event need not wait for that: its send
+// wakes the loop at once.) A frame that changed the picture is followed at
+// once by another, so that widgets which need a second frame to settle (a
+// window appearing, a button's hover) show without waiting for the next tick.
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;

@@ -6,14 +6,15 @@
 
 namespace tallix {
 
+// The faces by what they set; their sizes are in window_fonts.cpp.
 struct WindowFonts {
-    ImFont* body = nullptr;         // everything at the default size
-    ImFont* title = nullptr;        // banner title, 40 points, strong
-    ImFont* heading = nullptr;      // About heading, 20 points, strong
-    ImFont* row = nullptr;          // reset button label and dimmed waiting rows, 16 points
-    ImFont* row_strong = nullptr;   // lit waiting rows, 16 points, strong
-    ImFont* subtitle = nullptr;     // banner subtitle, 12 points
-    ImFont* small = nullptr;        // controllers line, 11 points
+    ImFont* body = nullptr;        // everything at the default size
+    ImFont* title = nullptr;       // banner title, strong
+    ImFont* heading = nullptr;     // About heading, strong
+    ImFont* row = nullptr;         // reset button label and dimmed waiting rows
+    ImFont* row_strong = nullptr;  // lit waiting rows, strong
+    ImFont* subtitle = nullptr;    // banner subtitle
+    ImFont* small = nullptr;       // the controllers lines
 };
 
 // How text and distances map onto the display.
