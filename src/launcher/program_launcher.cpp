@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
+#include <thread>
 
 #include "plumbing/detached_thread.hpp"
 #include "launcher/executable_search.hpp"
@@ -21,6 +24,11 @@ namespace {
 
 // How often finished children are collected while any is running.
 constexpr auto REAP_INTERVAL = std::chrono::milliseconds(250);
+// A background program starts this long after it was handed over. Starting
+// a process is kernel work that the threads judging a press cannot preempt,
+// whatever the starter's priority; by then the press that asked for it has
+// its status line printed and its lamps written.
+constexpr auto BACKGROUND_GRACE = std::chrono::milliseconds(5);
 
 // The idle scheduling class: the thread, and every child it starts (they
 // inherit it), runs only when no other thread wants the CPU. Lowering is
@@ -30,12 +38,30 @@ void run_in_background() {
     (void)sched_setscheduler(0, SCHED_IDLE, &none);
 }
 
+// The kernel's own signal set and action, for the calls below that go to
+// the kernel directly: glibc's wrappers refuse to touch its two internal
+// signals (32 and 33), which it handles itself.
+using KernelSigset = std::uint64_t;  // 64 signals on Linux
+struct KernelSigaction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    KernelSigset mask;
+};
+
+void set_thread_mask(KernelSigset mask, KernelSigset* old) {
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &mask, old, sizeof(KernelSigset));
+}
+
 // Starts `program` with a clean signal state: every action at its default
-// and nothing blocked. An ignored signal stays ignored across exec, and this
-// program ignores SIGPIPE; posix_spawn cannot help here, since glibc's
-// version leaves its own two internal signals ignored in the child. The
-// child only makes async-signal-safe calls between fork and exec, and tells
-// a failed exec through a pipe that the exec closes.
+// and nothing blocked, whatever this program blocks or ignores for itself
+// (an ignored signal stays ignored across exec, and this program ignores
+// SIGPIPE). The child is made with vfork: a fork would mark every page of
+// this process copy-on-write, and the threads judging presses would then
+// fault on their next writes. The child shares this process's memory until
+// it execs, so no signal handler may run in it: every signal stays blocked
+// until every action is the default. Between vfork and exec the child makes
+// system calls only, and tells a failed exec through a pipe the exec closes.
 std::optional<pid_t> start_clean(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     // execve's argv is not const-qualified but is never written.
@@ -45,21 +71,23 @@ std::optional<pid_t> start_clean(const std::string& program, const std::vector<s
     int exec_failure[2];
     if (pipe2(exec_failure, O_CLOEXEC) != 0) return std::nullopt;
 
-    const pid_t child = fork();
+    KernelSigset saved = 0;
+    set_thread_mask(~KernelSigset{0}, &saved);
+    const pid_t child = vfork();
     if (child == 0) {
-        struct sigaction default_action {};
-        default_action.sa_handler = SIG_DFL;
-        sigemptyset(&default_action.sa_mask);
-        // glibc's internal signals refuse the change, and exec resets them anyway.
-        for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &default_action, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
+        KernelSigaction default_action{};
+        default_action.handler = SIG_DFL;
+        for (int signal = 1; signal <= 64; ++signal) {
+            // SIGKILL and SIGSTOP refuse, and need nothing.
+            syscall(SYS_rt_sigaction, signal, &default_action, nullptr, sizeof(KernelSigset));
+        }
+        set_thread_mask(0, nullptr);
         execve(program.c_str(), argv.data(), environ);
         const int error = errno;
         (void)!write(exec_failure[1], &error, sizeof error);
         _exit(127);
     }
+    set_thread_mask(saved, nullptr);
     close(exec_failure[1]);
     if (child < 0) {
         close(exec_failure[0]);
@@ -114,6 +142,7 @@ void run_launcher(Receiver<ProgramLauncher::Request> requests, ProgramLauncher::
             running.empty() ? requests.recv() : requests.recv_timeout(REAP_INTERVAL);
         collect_finished(running);
         if (received.value) {
+            if (priority == ProgramLauncher::Priority::Background) std::this_thread::sleep_for(BACKGROUND_GRACE);
             if (const auto child = start_first_found(*received.value)) running.push_back(*child);
         } else if (received.disconnected) {
             wait_for_all(running);

@@ -18,7 +18,7 @@ class ProgramLauncher {
 public:
     enum class Priority {
         Normal,      // a program the user asked for (a browser)
-        Background,  // work that must never slow the program's own threads (speech)
+        Background,  // idle class, a few ms late: work that must never slow the program's own threads (speech)
     };
 
     explicit ProgramLauncher(Priority priority);
