@@ -15,8 +15,6 @@ namespace tallix::bench {
 
 namespace {
 
-// The program's output: 44,100 Hz mono float, 512-sample buffers.
-constexpr Uint16 BUFFER_SAMPLES = 512;
 // The program's readers wait this long in each read.
 constexpr auto READ_TIMEOUT = std::chrono::milliseconds(4);
 // Lets the output's thread and the pollers reach their steady state.
@@ -38,7 +36,7 @@ public:
         wanted.freq = SAMPLE_RATE;
         wanted.format = AUDIO_F32SYS;
         wanted.channels = 1;
-        wanted.samples = BUFFER_SAMPLES;
+        wanted.samples = OUTPUT_BUFFER_SAMPLES;
         wanted.callback = silence;
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (device_ == 0) throw std::runtime_error(SDL_GetError());

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "report_table.hpp"
+#include "sound/chime.hpp"
 #include "speech_rounds.hpp"
 #include "startup_runs.hpp"
 #include "stats.hpp"
@@ -86,9 +87,10 @@ void add_latency_rows(const Figures& f, std::vector<Row>& rows) {
 
 void add_chime_rows(const Figures& f, std::vector<Row>& rows) {
     const ChimeLatencies& chime = f.terminal.chime;
-    const double buffer_ms = static_cast<double>(chime.buffer_samples) * 1000.0 / 44100.0;
-    rows.push_back({"mixer output buffer", fmt::format("{} samples = {:.2f} ms at 44,100 Hz", chime.buffer_samples, buffer_ms),
-                    "≤ 512 samples", chime.buffer_samples > 0 && chime.buffer_samples <= 512});
+    const double buffer_ms = static_cast<double>(chime.buffer_samples) * 1000.0 / SAMPLE_RATE;
+    rows.push_back({"mixer output buffer", fmt::format("{} samples = {:.2f} ms at {} Hz", chime.buffer_samples, buffer_ms, SAMPLE_RATE),
+                    fmt::format("≤ {} samples", OUTPUT_BUFFER_SAMPLES),
+                    chime.buffer_samples > 0 && chime.buffer_samples <= OUTPUT_BUFFER_SAMPLES});
     const Summary delay = summarise(chime.handled_to_chime_ms);
     rows.push_back({"handled press → chime's first sample in the disk output, p50 / p99 / max",
                     latencies(delay) + fmt::format(", ± {:.2f} ms", chime.error_bound_ms),

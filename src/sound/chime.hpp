@@ -9,6 +9,9 @@
 namespace tallix {
 
 inline constexpr int SAMPLE_RATE = 44100;
+// The audio output's buffer: small enough that a buzz is heard within about
+// 12 ms; left to SDL the buffer can reach 46-85 ms.
+inline constexpr int OUTPUT_BUFFER_SAMPLES = 512;
 
 struct Note {
     float freq_hz;  // fundamental

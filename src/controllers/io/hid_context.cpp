@@ -1,5 +1,7 @@
 #include "controllers/io/hid_context.hpp"
 
+#include "plumbing/utf8.hpp"
+
 namespace tallix {
 
 HidDeviceList enumerate_all() {
@@ -8,7 +10,7 @@ HidDeviceList enumerate_all() {
 
 std::optional<std::string> init_hid(HidDeviceList& first_list) {
     if (hid_init() != 0) {
-        std::string reason = to_utf8(hid_error(nullptr));
+        std::string reason = last_hid_error();
         return reason.empty() ? "hid_init failed" : reason;
     }
     // A machine with no HID device at all is not a failure: buzzers may be
@@ -17,29 +19,9 @@ std::optional<std::string> init_hid(HidDeviceList& first_list) {
     return std::nullopt;
 }
 
-std::string to_utf8(const wchar_t* text) {
-    std::string out;
-    if (!text) return out;
-    for (; *text; ++text) {
-        auto code = static_cast<std::uint32_t>(*text);
-        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-        if (code < 0x80) {
-            out.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-    }
-    return out;
+std::string last_hid_error() {
+    const wchar_t* text = hid_error(nullptr);
+    return text ? to_utf8(text) : std::string();
 }
 
 }  // namespace tallix

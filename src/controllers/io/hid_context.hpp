@@ -32,7 +32,7 @@ inline HidDevice own_device(hid_device* device) {
     return HidDevice(device, HidDeviceCloser{hid_close});
 }
 
-// HIDAPI's wide-character texts as UTF-8.
-std::string to_utf8(const wchar_t* text);
+// HIDAPI's text for its last failure without a device, as UTF-8.
+std::string last_hid_error();
 
 }  // namespace tallix

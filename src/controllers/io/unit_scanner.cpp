@@ -42,7 +42,7 @@ OpenAttempt open_unit(const hid_device_info& entry, const std::string& path) {
     // own text names the path too, which the message already does.
     const int error = errno;
     if (error != 0) return {HidDevice(), lower_case(std::system_category().message(error))};
-    return {HidDevice(), to_utf8(hid_error(nullptr))};
+    return {HidDevice(), last_hid_error()};
 }
 
 bool is_listed(const hid_device_info* devices, const std::string& path) {

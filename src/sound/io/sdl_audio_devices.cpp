@@ -8,10 +8,6 @@ namespace tallix {
 
 namespace {
 
-// Small enough that a buzz is heard within about 12 ms; left to SDL the
-// buffer can reach 46-85 ms.
-constexpr Uint16 BUFFER_SAMPLES = 512;
-
 // SDL's audio thread, once a buffer, with the device's lock held.
 void fill_buffer(void* voices, Uint8* stream, int length) {
     auto* samples = reinterpret_cast<float*>(stream);
@@ -27,7 +23,7 @@ SDL_AudioDeviceID open_device(const char* name, VoiceMixer& voices) {
     wanted.freq = SAMPLE_RATE;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = 1;
-    wanted.samples = BUFFER_SAMPLES;
+    wanted.samples = OUTPUT_BUFFER_SAMPLES;
     wanted.callback = fill_buffer;
     wanted.userdata = &voices;
     SDL_AudioSpec obtained{};

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "eventually.hpp"
+#include "plumbing/utf8.hpp"
 #include "sim_hid/hex_codec.hpp"
 #include "sim_hid/text_codec.hpp"
 #include "sim_hid/unit_notation.hpp"
@@ -174,7 +175,7 @@ std::string Client::request(const std::string& command) {
 
 UnitId Client::plug(const UnitDescription& description) {
     std::string command = "plug " + detail::kind_of(description) + ' ' + word(description.path);
-    if (!description.serial_number.empty()) command += ' ' + detail::narrow(description.serial_number);
+    if (!description.serial_number.empty()) command += ' ' + tallix::to_utf8(description.serial_number);
     return to_number(request(command));
 }
 
@@ -253,7 +254,7 @@ void Client::set_write_blocks(UnitId unit, bool blocks) {
 }
 
 void Client::set_init_error(const std::wstring& reason) {
-    request("init-error " + detail::narrow(reason));
+    request("init-error " + tallix::to_utf8(reason));
 }
 
 void Client::reset() {

@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 for everything that crosses a process boundary (environment, control
-// socket); wide strings for what HIDAPI hands out.
+// socket); wide strings for what HIDAPI hands out. The way back is the
+// program's own to_utf8 (plumbing/utf8.hpp).
 
 #include <string>
 #include <string_view>
@@ -9,6 +10,5 @@ namespace simhid::detail {
 
 // Malformed bytes become U+FFFD.
 std::wstring widen(std::string_view utf8);
-std::string narrow(std::wstring_view text);
 
 }  // namespace simhid::detail
