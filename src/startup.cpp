@@ -15,8 +15,8 @@
 #include "controllers/io/unit_reader.hpp"
 #include "controllers/io/unit_scanner.hpp"
 #include "game/steady_clock.hpp"
+#include "process/termination_requests.hpp"
 #include "self_test.hpp"
-#include "signal_watcher.hpp"
 #include "sound/io/audio_output.hpp"
 #include "sound/io/speech.hpp"
 
@@ -50,8 +50,8 @@ int run_tallix(std::span<const char* const> args) {
         return 1;
     }
 
-    // Before the first thread, so every thread inherits the blocked signals.
-    block_termination_signals();
+    // Before the first thread, so every thread inherits how they are held.
+    hold_termination_requests();
 
     auto [sender, receiver] = make_channel<AppEvent>();
     auto open_paths = std::make_shared<OpenPaths>();
@@ -63,10 +63,10 @@ int run_tallix(std::span<const char* const> args) {
     Game game(sender, open_paths, std::move(services), flags.queue_start ? Mode::Queue : Mode::Lockout);
 
     if (flags.self_test) {
-        unblock_termination_signals();
+        release_termination_requests();
         return run_self_test(game, receiver);
     }
-    watch_termination_signals(sender);
+    watch_termination_requests(sender);
     if (flags.terminal) {
         run_cli(std::move(game), std::move(sender), std::move(receiver), *status);
         return 0;

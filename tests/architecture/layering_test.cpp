@@ -1,9 +1,15 @@
-// The pure layer (plumbing, the game, the controllers' formats, chime
-// synthesis, how consoles feed the game, the window's view model) includes
-// nothing of the IO layer and no header of an IO library, directly or, since
-// every pure header is checked too, through other headers. IO code may
-// include pure code, never the other way round. A wrong-way include fails
-// here with the file and line that made it.
+// The program's layers, read from its own source files:
+//  - The pure layer (plumbing, the game, the controllers' formats, chime
+//    synthesis, how consoles feed the game, the window's view model) includes
+//    nothing of the IO layer and no header of an IO library, directly or,
+//    since every pure header is checked too, through other headers. IO code
+//    may include pure code, never the other way round.
+//  - Operating-system code lives only in platform files, named for their
+//    platform (..._posix.cpp, ..._windows.cpp): every other file includes
+//    only the standard library, fmt, SDL, Dear ImGui, HIDAPI, GL and the
+//    project's own headers, never a platform file's header, and never asks
+//    which system it is built for.
+// A wrong include fails here with the file and line that made it.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +18,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +28,12 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Layer { Plumbing, Pure, Io };
+
+// Named for the one platform they are built on: foo_posix.cpp, foo_windows.hpp.
+bool is_platform_file(const std::string& path) {
+    const std::string stem = fs::path(path).stem().string();
+    return stem.ends_with("_posix") || stem.ends_with("_windows");
+}
 
 // By path below src/. Plumbing is general (queues, threads) and stands below
 // everything; the pure layer may use it.
@@ -38,12 +51,23 @@ Layer layer_of(const std::string& path) {
 const std::set<std::string> STANDARD_HEADERS{
     "algorithm", "any", "array", "atomic", "bit", "bitset", "cassert", "cctype", "cerrno", "cfloat",
     "charconv", "chrono", "climits", "cmath", "compare", "concepts", "condition_variable", "cstddef",
-    "cstdint", "cstdio", "cstdlib", "cstring", "deque", "exception", "functional", "initializer_list",
+    "cstdint", "cstdio", "cstdlib", "cstring", "deque", "exception", "filesystem", "functional", "initializer_list",
     "iomanip", "ios", "iosfwd", "iostream", "iterator", "latch", "limits", "list", "map", "memory",
     "mutex", "new", "numeric", "optional", "ostream", "queue", "random", "ranges", "ratio", "set",
     "shared_mutex", "span", "sstream", "stdexcept", "stop_token", "string", "string_view",
     "system_error", "thread", "tuple", "type_traits", "typeinfo", "unordered_map", "unordered_set",
     "utility", "variant", "vector"};
+
+// What IO code may include outside the platform files, beside the above:
+// the libraries that are the same on every platform.
+bool is_portable_library_header(const std::string& header) {
+    static const std::set<std::string> headers{"hidapi/hidapi.h", "imgui.h", "SDL_opengl.h"};
+    return headers.contains(header) || header.starts_with("backends/imgui_impl_") ||
+           (header.starts_with("SDL") && header.ends_with(".h"));
+}
+
+// Macros that tell one operating system or compiler from another.
+const std::regex PLATFORM_CONDITIONAL(R"(^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__linux__|__unix__|__APPLE__|__MINGW32__|__MINGW64__|_MSC_VER)\b)");
 
 struct Include {
     int line;
@@ -62,9 +86,20 @@ std::vector<Include> includes_in(std::istream& text) {
     return found;
 }
 
-// What is wrong with one include of a file in `layer`; nothing when it is fine.
-std::optional<std::string> wrong_way(Layer layer, const Include& include) {
-    if (layer == Layer::Io) return std::nullopt;
+// What is wrong with one include of the file at `path`; nothing when it is fine.
+std::optional<std::string> wrong_way(const std::string& path, const Include& include) {
+    if (is_platform_file(path)) return std::nullopt;
+    if (!include.angled && is_platform_file(include.target)) {
+        return "\"" + include.target + "\", a header of one platform";
+    }
+    const Layer layer = layer_of(path);
+    if (layer == Layer::Io) {
+        if (!include.angled || STANDARD_HEADERS.contains(include.target) || include.target.starts_with("fmt/") ||
+            is_portable_library_header(include.target)) {
+            return std::nullopt;
+        }
+        return "<" + include.target + ">, a header of one platform (only ..._posix and ..._windows files may)";
+    }
     if (include.angled) {
         if (STANDARD_HEADERS.contains(include.target) || include.target.starts_with("fmt/")) return std::nullopt;
         return "<" + include.target + ">, a system or IO library header";
@@ -78,10 +113,21 @@ std::optional<std::string> wrong_way(Layer layer, const Include& include) {
 }
 
 std::vector<std::string> violations_in(const std::string& path, std::istream& text) {
+    std::stringstream copy;
+    copy << text.rdbuf();
     std::vector<std::string> found;
-    for (const Include& include : includes_in(text)) {
-        if (auto reason = wrong_way(layer_of(path), include)) {
+    for (const Include& include : includes_in(copy)) {
+        if (auto reason = wrong_way(path, include)) {
             found.push_back("src/" + path + ":" + std::to_string(include.line) + " includes " + *reason);
+        }
+    }
+    if (is_platform_file(path)) return found;
+    copy.clear();
+    copy.seekg(0);
+    std::string line;
+    for (int number = 1; std::getline(copy, line); ++number) {
+        if (std::regex_search(line, PLATFORM_CONDITIONAL)) {
+            found.push_back("src/" + path + ":" + std::to_string(number) + " asks which platform it is on");
         }
     }
     return found;
@@ -104,6 +150,15 @@ TEST(Layering, TheCheckFindsWrongWayIncludes) {
         {"sound/chime.cpp", "  #  include <fmt/format.h>\n#include \"plumbing/channel.hpp\"\n", 0},
         {"controllers/io/unit_reader.cpp", "#include <hidapi/hidapi.h>\n#include \"game/game.hpp\"\n", 0},
         {"console/window/panels/banner.cpp", "#include <imgui.h>\n", 0},
+        {"console/terminal/moderator_terminal_posix.cpp", "#include <termios.h>\n#include <poll.h>\n", 0},
+        {"process/crash_guard_windows.cpp", "#include <windows.h>\n", 0},
+        {"console/terminal/key_reader.cpp", "#include <unistd.h>\n#include <SDL.h>\n", 1},
+        {"startup.cpp", "#include <csignal>\n#include <windows.h>\n#include <fontconfig/fontconfig.h>\n", 3},
+        {"console/terminal/moderator_terminal.hpp",
+         "#include \"console/terminal/console_key_records_windows.hpp\"\n", 1},
+        {"console/terminal/stdout_status.hpp", "#ifdef _WIN32\n#endif\n#if defined(__linux__)\n#endif\n", 2},
+        {"console/terminal/stdout_status_windows.cpp", "#ifdef _WIN32\n#endif\n", 0},
+        {"sound/io/speech.hpp", "#ifdef SPEECH_WINDOWS_ONLY\n#endif\n", 0},
     };
     for (const Case& c : cases) {
         std::istringstream text(c.text);
@@ -111,19 +166,22 @@ TEST(Layering, TheCheckFindsWrongWayIncludes) {
     }
 }
 
-TEST(Layering, NoPureFileIncludesTheIoLayer) {
+TEST(Layering, EveryIncludeGoesTheRightWay) {
     const fs::path root = TALLIX_SOURCE_DIR;
     std::vector<std::string> violations;
     std::size_t pure_files = 0;
+    std::size_t platform_files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string extension = entry.path().extension().string();
         if (!entry.is_regular_file() || (extension != ".hpp" && extension != ".cpp")) continue;
         const std::string path = fs::relative(entry.path(), root).generic_string();
         if (layer_of(path) != Layer::Io) ++pure_files;
+        if (is_platform_file(path)) ++platform_files;
         std::ifstream text(entry.path());
         for (std::string& violation : violations_in(path, text)) violations.push_back(std::move(violation));
     }
     EXPECT_GT(pure_files, 20u) << "the source tree was not found at " << root;
+    EXPECT_GT(platform_files, 10u) << "the platform files are no longer named for their platform";
     EXPECT_TRUE(violations.empty()) << ::testing::PrintToString(violations);
 }
 

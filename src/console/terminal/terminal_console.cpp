@@ -4,7 +4,7 @@
 
 #include "console/event_loops.hpp"
 #include "console/terminal/key_reader.hpp"
-#include "console/terminal/raw_terminal.hpp"
+#include "console/terminal/moderator_terminal.hpp"
 #include "plumbing/detached_thread.hpp"
 
 namespace tallix {
@@ -25,8 +25,10 @@ std::vector<std::string> banner_lines(Mode mode) {
 }
 
 void run_cli(Game game, Sender<AppEvent> sender, Receiver<AppEvent> receiver, StatusSink& out) {
-    const int terminal = moderator_terminal();
-    RawGuard raw(terminal, enter_raw_mode(terminal));
+    const std::shared_ptr<ModeratorTerminal> terminal = ModeratorTerminal::open();
+    // A terminal that refuses raw mode is used as it is.
+    if (terminal) (void)terminal->enter_raw_mode();
+    RawGuard raw(terminal.get());
     spawn_detached(run_key_reader, terminal, sender);
 
     for (const std::string& line : banner_lines(game.mode())) out.line(line);

@@ -1,9 +1,8 @@
 #include "controllers/io/unit_scanner.hpp"
 
-#include <cerrno>
-#include <system_error>
 #include <thread>
 
+#include "controllers/io/open_failure.hpp"
 #include "controllers/unit_kind.hpp"
 #include "plumbing/detached_thread.hpp"
 
@@ -16,17 +15,8 @@ struct OpenAttempt {
     std::string failure;  // the system's reason when `device` is empty
 };
 
-// The system's reason in lower case ("permission denied"), as it reads in
-// the middle of a sentence.
-std::string lower_case(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 OpenAttempt open_unit(const hid_device_info& entry, const std::string& path) {
-    errno = 0;
+    forget_open_failure();
     HidDevice device;
     if (!path.empty()) {
         device = own_device(hid_open_path(path.c_str()));
@@ -38,11 +28,7 @@ OpenAttempt open_unit(const hid_device_info& entry, const std::string& path) {
         return {HidDevice(), "no path to open it by"};
     }
     if (device) return {std::move(device), {}};
-    // HIDAPI's hidraw backend leaves the failed open(2)'s errno in place; its
-    // own text names the path too, which the message already does.
-    const int error = errno;
-    if (error != 0) return {HidDevice(), lower_case(std::system_category().message(error))};
-    return {HidDevice(), last_hid_error()};
+    return {HidDevice(), open_failure_reason()};
 }
 
 bool is_listed(const hid_device_info* devices, const std::string& path) {

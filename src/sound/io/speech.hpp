@@ -1,27 +1,26 @@
 #pragma once
-// Speaks texts through the system's text-to-speech command, one child
-// process per text, started and collected by a launcher thread of its own.
+// Speaks texts in the system's own voice without ever making the caller
+// wait: the text is handed over and the call returns.
 
+#include <memory>
 #include <string>
 
 #include "game/services.hpp"
-#include "launcher/program_launcher.hpp"
 
 namespace tallix {
 
 class SpeechCommand final : public SpeechStarter {
 public:
-    SpeechCommand() : launcher_(ProgramLauncher::Priority::Background) {}
+    SpeechCommand();
+    ~SpeechCommand() override;
+    SpeechCommand(const SpeechCommand&) = delete;
+    SpeechCommand& operator=(const SpeechCommand&) = delete;
 
-    // Hands the text over and returns at once. The launcher starts `say`
-    // with the text as its only argument, found through PATH at each call;
-    // where there is no `say`, `spd-say`, then `espeak-ng`, with the same
-    // argument. Standard input, output and error are inherited. A command
-    // that is missing or cannot start is ignored without a message.
     void speak(const std::string& text) override;
 
 private:
-    ProgramLauncher launcher_;
+    struct Voice;  // the platform's way of speaking
+    std::unique_ptr<Voice> voice_;
 };
 
 }  // namespace tallix

@@ -1,5 +1,5 @@
 #pragma once
-// Finds a scalable system font with fontconfig.
+// Finds the scalable font the window's texts are set in.
 
 #include <optional>
 #include <string>
@@ -7,9 +7,15 @@
 
 namespace tallix {
 
-// The file of the best match for a fontconfig pattern such as
-// "DejaVu Sans:bold", when that font is a TrueType or OpenType file that has
-// every character of `needed`. Nothing when there is no such font.
-std::optional<std::string> find_font_file(const std::string& pattern, std::u32string_view needed);
+struct FontFiles {
+    std::string regular;
+    std::string bold;  // the regular file again when there is no bold one
+};
+
+// TrueType or OpenType files of DejaVu Sans that have every character of
+// `needed`: on Linux the system's, found through fontconfig; on Windows,
+// which has neither, the copy installed beside the program. Nothing when
+// there is no such font.
+std::optional<FontFiles> find_text_fonts(std::u32string_view needed);
 
 }  // namespace tallix

@@ -31,18 +31,6 @@ constexpr ImWchar PLAIN_TEXT[] = {0x0020, 0x007E, 0};
 constexpr ImWchar PLAIN_TEXT_AND_DASH[] = {0x0020, 0x007E, 0x2014, 0x2014, 0};
 constexpr std::u32string_view NEEDED_CHARACTERS = U"\u2014\u2190\u2192";
 
-struct FaceFiles {
-    std::string regular;
-    std::string bold;
-};
-
-std::optional<FaceFiles> find_faces() {
-    auto regular = find_font_file("DejaVu Sans", NEEDED_CHARACTERS);
-    if (!regular) return std::nullopt;
-    auto bold = find_font_file("DejaVu Sans:bold", NEEDED_CHARACTERS);
-    return FaceFiles{*regular, bold.value_or(*regular)};
-}
-
 ImFont* add_builtin(float points, float scale) {
     ImFontConfig config;
     config.SizePixels = points * scale;
@@ -61,7 +49,7 @@ ImFont* add_face(const std::string& file, float points, float scale, const ImWch
 }  // namespace
 
 WindowFonts load_window_fonts(float scale) {
-    if (const auto faces = find_faces()) {
+    if (const auto faces = find_text_fonts(NEEDED_CHARACTERS)) {
         return {
             .body = add_face(faces->regular, BODY_POINTS, scale, ANY_TEXT),
             .title = add_face(faces->bold, TITLE_POINTS, scale, TITLE_TEXT),

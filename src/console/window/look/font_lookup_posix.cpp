@@ -22,8 +22,9 @@ bool is_outline_file(std::string_view file) {
            file.ends_with(".OTF");
 }
 
-}  // namespace
-
+// The file of the best match for a fontconfig pattern such as
+// "DejaVu Sans:bold", when that font is an outline file with every
+// character of `needed`.
 std::optional<std::string> find_font_file(const std::string& pattern, std::u32string_view needed) {
     std::unique_ptr<FcConfig, ConfigDestroyer> config(FcInitLoadConfigAndFonts());
     if (!config) return std::nullopt;
@@ -48,6 +49,15 @@ std::optional<std::string> find_font_file(const std::string& pattern, std::u32st
         if (!FcCharSetHasChar(characters, c)) return std::nullopt;
     }
     return path;
+}
+
+}  // namespace
+
+std::optional<FontFiles> find_text_fonts(std::u32string_view needed) {
+    auto regular = find_font_file("DejaVu Sans", needed);
+    if (!regular) return std::nullopt;
+    auto bold = find_font_file("DejaVu Sans:bold", needed);
+    return FontFiles{*regular, bold.value_or(*regular)};
 }
 
 }  // namespace tallix

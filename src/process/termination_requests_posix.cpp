@@ -1,4 +1,4 @@
-#include "signal_watcher.hpp"
+#include "process/termination_requests.hpp"
 
 #include <pthread.h>
 #include <signal.h>
@@ -18,6 +18,8 @@ sigset_t termination_signals() {
     return set;
 }
 
+// The signals stay blocked in every thread and are taken here with sigwait,
+// so no code runs in a signal handler.
 void run_signal_watcher(Sender<AppEvent> events) {
     const sigset_t set = termination_signals();
     for (;;) {
@@ -29,17 +31,17 @@ void run_signal_watcher(Sender<AppEvent> events) {
 
 }  // namespace
 
-void block_termination_signals() {
+void hold_termination_requests() {
     const sigset_t set = termination_signals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void unblock_termination_signals() {
+void release_termination_requests() {
     const sigset_t set = termination_signals();
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void watch_termination_signals(Sender<AppEvent> events) {
+void watch_termination_requests(Sender<AppEvent> events) {
     spawn_detached(run_signal_watcher, std::move(events));
 }
 

@@ -1,0 +1,35 @@
+# The libraries of the Windows build, built from Debian's source packages
+# into TALLIX_WINDOWS_PREFIX by scripts/windows/build-libraries. Each is
+# wrapped in one interface target, named as on every platform. Everything is
+# linked statically but HIDAPI, which ships as hidapi.dll beside the
+# programs (as HIDAPI's own Windows releases do), so that the tests can put
+# the simulated layer in its place.
+set(prefix ${TALLIX_WINDOWS_PREFIX})
+
+find_package(SDL2 REQUIRED CONFIG)
+
+add_library(tallix_fmt INTERFACE)
+target_include_directories(tallix_fmt INTERFACE ${prefix}/include)
+target_compile_definitions(tallix_fmt INTERFACE FMT_HEADER_ONLY)
+
+# The program has its own main and starts SDL itself.
+add_library(tallix_sdl INTERFACE)
+target_link_libraries(tallix_sdl INTERFACE SDL2::SDL2-static)
+target_compile_definitions(tallix_sdl INTERFACE SDL_MAIN_HANDLED)
+
+add_library(tallix_imgui STATIC IMPORTED)
+set_target_properties(tallix_imgui PROPERTIES
+  IMPORTED_LOCATION ${prefix}/lib/libimgui.a
+  INTERFACE_INCLUDE_DIRECTORIES ${prefix}/include/imgui
+  INTERFACE_LINK_LIBRARIES "tallix_sdl;opengl32")
+
+add_library(tallix_gl INTERFACE)
+target_link_libraries(tallix_gl INTERFACE opengl32)
+
+set(TALLIX_HIDAPI_INCLUDE_DIRS ${prefix}/include)
+set(TALLIX_HIDAPI_DLL ${prefix}/bin/hidapi.dll)
+add_library(tallix_hidapi SHARED IMPORTED)
+set_target_properties(tallix_hidapi PROPERTIES
+  IMPORTED_IMPLIB ${prefix}/lib/libhidapi.dll.a
+  IMPORTED_LOCATION ${TALLIX_HIDAPI_DLL}
+  INTERFACE_INCLUDE_DIRECTORIES ${prefix}/include)

@@ -1,0 +1,33 @@
+#include "controllers/io/open_failure.hpp"
+
+#include <cerrno>
+#include <system_error>
+
+#include "controllers/io/hid_context.hpp"
+
+namespace tallix {
+
+namespace {
+
+std::string lower_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace
+
+void forget_open_failure() {
+    errno = 0;
+}
+
+// HIDAPI's hidraw backend leaves the failed open(2)'s errno in place; its
+// own text names the path too, which the message already does.
+std::string open_failure_reason() {
+    const int error = errno;
+    if (error != 0) return lower_case(std::system_category().message(error));
+    return last_hid_error();
+}
+
+}  // namespace tallix
