@@ -2,8 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <cstdio>
 #include <thread>
+
+#include "process/standard_streams.hpp"
 
 namespace tallix {
 
@@ -16,8 +17,7 @@ constexpr auto CLOSING_PAUSE = std::chrono::milliseconds(400);
 
 // The self-test's own lines end in a plain line feed: no raw terminal here.
 void print(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
+    write_standard_output(text);
 }
 
 void collect_units(Game& game, Receiver<AppEvent>& receiver) {

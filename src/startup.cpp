@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "controllers/io/unit_reader.hpp"
 #include "controllers/io/unit_scanner.hpp"
 #include "game/steady_clock.hpp"
+#include "process/standard_streams.hpp"
 #include "process/termination_requests.hpp"
 #include "self_test.hpp"
 #include "sound/io/audio_output.hpp"
@@ -26,10 +26,7 @@ namespace {
 
 std::unique_ptr<ChimePlayer> open_audio_or_report() {
     AudioOpenResult audio = open_audio_output();
-    if (!audio.output) {
-        std::fprintf(stderr, "Audio unavailable (%s); continuing silently.\n", audio.error.c_str());
-        std::fflush(stderr);
-    }
+    if (!audio.output) write_standard_error(fmt::format("Audio unavailable ({}); continuing silently.\n", audio.error));
     return std::move(audio.output);
 }
 
@@ -40,13 +37,13 @@ int run_tallix(std::span<const char* const> args) {
     // Before anything starts: no device, audio or window is touched.
     if (flags.help || flags.version) {
         const std::string text = flags.help ? std::string(usage_text()) : fmt::format("Tallix {}\n", APP_VERSION);
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        write_standard_output(text);
         return 0;
     }
 
     HidDeviceList devices;
     if (const auto failure = init_hid(devices)) {
-        std::fprintf(stderr, "Failed to initialize HID: %s\n", failure->c_str());
+        write_standard_error(fmt::format("Failed to initialize HID: {}\n", *failure));
         return 1;
     }
 
@@ -73,7 +70,7 @@ int run_tallix(std::span<const char* const> args) {
     }
     // The sending end kept here keeps the queue connected while the window is open.
     if (const auto error = run_window(std::move(game), std::move(receiver))) {
-        std::fprintf(stderr, "Error: %s\n", error->c_str());
+        write_standard_error(fmt::format("Error: {}\n", *error));
         return 1;
     }
     return 0;

@@ -6,8 +6,7 @@
 //  - Windows: a crash ends the process with a failure status (see
 //    crash_guard.hpp); the system timer ticks every millisecond rather than
 //    every 15.6 ms, so that the units' 4 ms reads and the sleeps between
-//    lamp steps keep their length; the console shows UTF-8 (the em dashes of
-//    the status lines).
+//    lamp steps keep their length.
 
 #include <memory>
 

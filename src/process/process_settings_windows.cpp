@@ -14,7 +14,6 @@ constexpr UINT TIMER_PERIOD_MS = 1;
 }  // namespace
 
 struct ProcessSettings::Saved {
-    UINT output_code_page = 0;  // 0 when there is no console
     bool timer_period_set = false;
 };
 
@@ -23,14 +22,9 @@ ProcessSettings::ProcessSettings() : saved_(std::make_unique<Saved>()) {
     // Asked for outright rather than left to SDL's start-up, which asks for
     // it only as a side effect of its timer code.
     saved_->timer_period_set = timeBeginPeriod(TIMER_PERIOD_MS) == TIMERR_NOERROR;
-    saved_->output_code_page = GetConsoleOutputCP();
-    if (saved_->output_code_page != 0 && saved_->output_code_page != CP_UTF8) SetConsoleOutputCP(CP_UTF8);
 }
 
 ProcessSettings::~ProcessSettings() {
-    if (saved_->output_code_page != 0 && saved_->output_code_page != CP_UTF8) {
-        SetConsoleOutputCP(saved_->output_code_page);
-    }
     if (saved_->timer_period_set) timeEndPeriod(TIMER_PERIOD_MS);
 }
 

@@ -153,4 +153,16 @@ std::string run_command(std::string_view line) {
     }
 }
 
+std::string answer_lines(std::string& received) {
+    std::string replies;
+    std::size_t newline;
+    while ((newline = received.find('\n')) != std::string::npos) {
+        std::string_view line(received.data(), newline);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        replies += run_command(line) + '\n';
+        received.erase(0, newline + 1);
+    }
+    return replies;
+}
+
 }  // namespace simhid::detail

@@ -31,4 +31,9 @@ namespace simhid::detail {
 // The reply to one line, without its newline.
 std::string run_command(std::string_view line);
 
+// Takes every complete line out of what a client sent so far (`received`
+// keeps the bytes after the last one) and returns their replies, each with
+// its newline.
+std::string answer_lines(std::string& received);
+
 }  // namespace simhid::detail

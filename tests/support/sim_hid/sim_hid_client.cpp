@@ -1,6 +1,8 @@
 #include "sim_hid/sim_hid_client.hpp"
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -80,19 +83,41 @@ std::string asan_runtime_path() {
     return {};
 }
 
-// A connected socket, or -1 while nobody listens at the path yet.
-int try_connect(const std::string& socket_path) {
+// A connected socket, or -1 while nobody listens there yet.
+int try_connect(int family, const sockaddr* address, socklen_t length) {
+    const int socket = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) throw std::runtime_error("simulated HID: socket: " + std::string(std::strerror(errno)));
+    if (::connect(socket, address, length) == 0) return socket;
+    close(socket);
+    return -1;
+}
+
+int try_connect_unix(const std::string& socket_path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (socket_path.size() >= sizeof address.sun_path) {
         throw std::runtime_error("simulated HID: control socket path too long: " + socket_path);
     }
     std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) throw std::runtime_error("simulated HID: socket: " + std::string(std::strerror(errno)));
-    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return socket;
-    close(socket);
-    return -1;
+    return try_connect(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+}
+
+// The port the Windows build wrote to `port_file`, once the file is there.
+std::optional<std::uint16_t> published_port(const std::string& port_file) {
+    std::ifstream in(port_file);
+    unsigned port = 0;
+    if (!(in >> port) || port == 0 || port > 0xFFFF) return std::nullopt;
+    return static_cast<std::uint16_t>(port);
+}
+
+int try_connect_loopback(const std::string& port_file) {
+    const auto port = published_port(port_file);
+    if (!port) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(*port);
+    return try_connect(AF_INET, reinterpret_cast<const sockaddr*>(&address), sizeof address);
 }
 
 }  // namespace
@@ -126,8 +151,16 @@ std::vector<Bytes> logged_writes(const std::string& log_path, UnitId unit) {
 
 Client Client::connect(const std::string& socket_path, std::chrono::milliseconds patience) {
     int socket = -1;
-    if (!eventually([&] { return (socket = try_connect(socket_path)) >= 0; }, patience, RETRY_PAUSE)) {
+    if (!eventually([&] { return (socket = try_connect_unix(socket_path)) >= 0; }, patience, RETRY_PAUSE)) {
         throw std::runtime_error("simulated HID: nobody listens at " + socket_path);
+    }
+    return Client(socket);
+}
+
+Client Client::connect_loopback(const std::string& port_file, std::chrono::milliseconds patience) {
+    int socket = -1;
+    if (!eventually([&] { return (socket = try_connect_loopback(port_file)) >= 0; }, patience, RETRY_PAUSE)) {
+        throw std::runtime_error("simulated HID: nobody listens at the port in " + port_file);
     }
     return Client(socket);
 }

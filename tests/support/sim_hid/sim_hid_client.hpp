@@ -64,6 +64,11 @@ public:
     // `patience` has passed; then throws std::runtime_error.
     static Client connect(const std::string& socket_path,
                           std::chrono::milliseconds patience = std::chrono::seconds(10));
+    // The same for the Windows build (hidapi.dll under Wine), which listens
+    // on a loopback TCP port and writes it to `port_file`, the file named in
+    // its TALLIX_SIM_HID_CONTROL.
+    static Client connect_loopback(const std::string& port_file,
+                                   std::chrono::milliseconds patience = std::chrono::seconds(30));
 
     Client(Client&& other) noexcept;
     Client& operator=(Client&& other) noexcept;

@@ -1,37 +1,18 @@
 #include "sim_hid/unit_registry.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "sim_hid/device_handle.hpp"
-#include "sim_hid/hex_codec.hpp"
 #include "sim_hid/device_info.hpp"
+#include "sim_hid/hex_codec.hpp"
+#include "sim_hid/hidapi_texts.hpp"
 #include "sim_hid/text_codec.hpp"
+#include "sim_hid/write_log_file.hpp"
 
 namespace simhid::detail {
-
-namespace {
-
-// The texts HIDAPI 0.13's hidraw backend gives for the same situations, so
-// that the program's messages read as they would with real hardware.
-constexpr const wchar_t* NO_DEVICES = L"No HID devices found in the system.";
-constexpr const wchar_t* ENUMERATION_FAILED = L"Couldn't create udev context";
-constexpr const wchar_t* NOT_FOUND_BY_ID = L"Device with requested VID/PID/(SerialNumber) not found";
-constexpr const wchar_t* DISCONNECTED = L"hid_read_timeout: unexpected poll error (device disconnected)";
-constexpr const wchar_t* NO_SUCH_DEVICE = L"No such device";
-constexpr const wchar_t* OUTPUT_REJECTED = L"Broken pipe";
-
-std::wstring open_failure(const char* path, const wchar_t* reason) {
-    return L"Failed to open a device with path '" + widen(path) + L"': " + reason;
-}
-
-}  // namespace
 
 UnitRegistry& UnitRegistry::instance() {
     static auto* registry = new UnitRegistry();
@@ -163,8 +144,8 @@ void UnitRegistry::set_write_fails(UnitId id, bool fails) {
 
 void UnitRegistry::set_write_log(const std::string& path) {
     std::lock_guard lock(mutex_);
-    if (write_log_ >= 0) ::close(write_log_);
-    write_log_ = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (write_log_) std::fclose(write_log_);
+    write_log_ = path.empty() ? nullptr : open_write_log(path);
 }
 
 void UnitRegistry::set_write_blocks(UnitId id, bool blocks) {
@@ -261,14 +242,12 @@ hid_device* UnitRegistry::open_path(const char* path, std::wstring& error) {
     for (const auto& unit : units_) {
         if (!unit->plugged || unit->description.path.empty() || unit->description.path != path) continue;
         if (unit->refuse_open) {
-            error = open_failure(path, L"Permission denied");
-            errno = EACCES;
+            error = open_refused(path);
             return nullptr;
         }
         return open_unit(unit);
     }
-    error = open_failure(path, L"No such file or directory");
-    errno = ENOENT;
+    error = open_missing(path);
     return nullptr;
 }
 
@@ -282,8 +261,7 @@ hid_device* UnitRegistry::open(std::uint16_t vendor_id, std::uint16_t product_id
                              (serial_number == nullptr || unit->description.serial_number == serial_number);
         if (!matches) continue;
         if (unit->refuse_open) {
-            error = open_failure(unit->description.path.c_str(), L"Permission denied");
-            errno = EACCES;
+            error = open_refused(unit->description.path);
             return nullptr;
         }
         return open_unit(unit);
@@ -329,10 +307,11 @@ int UnitRegistry::write(hid_device* device, const std::uint8_t* data, std::size_
     }
     device->error.clear();
     unit.written.push_back({Clock::now(), Bytes(data, data + length)});
-    if (write_log_ >= 0) {
-        // One write per line: the file stays whole whenever the program ends.
+    if (write_log_) {
+        // Flushed line by line: the file stays whole whenever the program ends.
         const std::string line = std::to_string(unit.id) + ' ' + to_hex(unit.written.back().bytes) + '\n';
-        (void)::write(write_log_, line.data(), line.size());
+        std::fwrite(line.data(), 1, line.size(), write_log_);
+        std::fflush(write_log_);
     }
     changed_.notify_all();
     return static_cast<int>(length);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -87,7 +88,7 @@ private:
     std::chrono::milliseconds enumerate_delay_{0};
     std::uint64_t settings_generation_ = 0;
     std::wstring init_error_;
-    int write_log_ = -1;  // file descriptor, or -1
+    std::FILE* write_log_ = nullptr;
 };
 
 }  // namespace simhid::detail

@@ -13,6 +13,7 @@
 #include <exception>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "sim_hid/control_commands.hpp"
@@ -43,47 +44,51 @@ bool send_all(int socket, std::string_view bytes) {
 }
 
 // Answers every complete line received so far. False when the client has gone.
-bool answer_lines(Connection& connection) {
+bool answer_client(Connection& connection) {
     char chunk[4096];
     const ssize_t count = recv(connection.socket, chunk, sizeof chunk, 0);
     if (count < 0 && errno == EINTR) return true;
     if (count <= 0) return false;
     connection.received.append(chunk, static_cast<std::size_t>(count));
-    std::size_t newline;
-    while ((newline = connection.received.find('\n')) != std::string::npos) {
-        std::string_view line(connection.received.data(), newline);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!send_all(connection.socket, run_command(line) + '\n')) return false;
-        connection.received.erase(0, newline + 1);
-    }
-    return true;
+    return send_all(connection.socket, answer_lines(connection.received));
 }
 
 }  // namespace
 
-ControlServer::ControlServer(std::string socket_path) : socket_path_(std::move(socket_path)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socket_path_.size() >= sizeof address.sun_path) {
-        errno = ENAMETOOLONG;
-        fail("control socket path " + socket_path_);
-    }
-    std::memcpy(address.sun_path, socket_path_.c_str(), socket_path_.size() + 1);
+struct ControlServer::Endpoint {
+    std::string socket_path;
+    int listener = -1;
+    int stop_event = -1;
+    std::thread thread;
 
-    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener_ < 0) fail("control socket");
-    unlink(socket_path_.c_str());
-    if (bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0 ||
-        listen(listener_, 8) < 0) {
-        const int error = errno;
-        close(listener_);
-        errno = error;
-        fail("control socket " + socket_path_);
+    void serve();
+};
+
+ControlServer::ControlServer(std::string address) : endpoint_(std::make_unique<Endpoint>()) {
+    Endpoint& endpoint = *endpoint_;
+    endpoint.socket_path = std::move(address);
+    sockaddr_un socket_address{};
+    socket_address.sun_family = AF_UNIX;
+    if (endpoint.socket_path.size() >= sizeof socket_address.sun_path) {
+        errno = ENAMETOOLONG;
+        fail("control socket path " + endpoint.socket_path);
     }
-    stop_event_ = eventfd(0, EFD_CLOEXEC);
-    if (stop_event_ < 0) {
+    std::memcpy(socket_address.sun_path, endpoint.socket_path.c_str(), endpoint.socket_path.size() + 1);
+
+    endpoint.listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (endpoint.listener < 0) fail("control socket");
+    unlink(endpoint.socket_path.c_str());
+    if (bind(endpoint.listener, reinterpret_cast<const sockaddr*>(&socket_address), sizeof socket_address) < 0 ||
+        listen(endpoint.listener, 8) < 0) {
         const int error = errno;
-        close(listener_);
+        close(endpoint.listener);
+        errno = error;
+        fail("control socket " + endpoint.socket_path);
+    }
+    endpoint.stop_event = eventfd(0, EFD_CLOEXEC);
+    if (endpoint.stop_event < 0) {
+        const int error = errno;
+        close(endpoint.listener);
         errno = error;
         fail("control socket stop event");
     }
@@ -94,23 +99,23 @@ ControlServer::ControlServer(std::string socket_path) : socket_path_(std::move(s
     sigset_t previous;
     sigfillset(&all_signals);
     pthread_sigmask(SIG_SETMASK, &all_signals, &previous);
-    thread_ = std::thread([this] { serve(); });
+    endpoint.thread = std::thread([&endpoint] { endpoint.serve(); });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 ControlServer::~ControlServer() {
     const std::uint64_t one = 1;
-    if (write(stop_event_, &one, sizeof one) < 0) std::terminate();
-    thread_.join();
-    close(stop_event_);
-    close(listener_);
-    unlink(socket_path_.c_str());
+    if (write(endpoint_->stop_event, &one, sizeof one) < 0) std::terminate();
+    endpoint_->thread.join();
+    close(endpoint_->stop_event);
+    close(endpoint_->listener);
+    unlink(endpoint_->socket_path.c_str());
 }
 
-void ControlServer::serve() {
+void ControlServer::Endpoint::serve() {
     std::vector<Connection> connections;
     while (true) {
-        std::vector<pollfd> watched{{stop_event_, POLLIN, 0}, {listener_, POLLIN, 0}};
+        std::vector<pollfd> watched{{stop_event, POLLIN, 0}, {listener, POLLIN, 0}};
         for (const auto& connection : connections) watched.push_back({connection.socket, POLLIN, 0});
         if (poll(watched.data(), watched.size(), -1) < 0) {
             if (errno == EINTR) continue;
@@ -119,12 +124,12 @@ void ControlServer::serve() {
         if (watched[0].revents != 0) break;
         // Clients first: accepting may grow `connections`, which `watched` mirrors.
         for (std::size_t k = connections.size(); k-- > 0;) {
-            if (watched[k + 2].revents == 0 || answer_lines(connections[k])) continue;
+            if (watched[k + 2].revents == 0 || answer_client(connections[k])) continue;
             close(connections[k].socket);
             connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(k));
         }
         if (watched[1].revents & POLLIN) {
-            const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) connections.push_back({client, {}});
         }
     }

@@ -1,0 +1,24 @@
+#include "process/standard_streams.hpp"
+
+#include <cstdio>
+
+namespace tallix {
+
+namespace {
+
+void write_to(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+void write_standard_output(std::string_view text) {
+    write_to(stdout, text);
+}
+
+void write_standard_error(std::string_view text) {
+    write_to(stderr, text);
+}
+
+}  // namespace tallix

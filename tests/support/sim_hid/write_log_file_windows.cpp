@@ -1,0 +1,9 @@
+#include "sim_hid/write_log_file.hpp"
+
+namespace simhid::detail {
+
+std::FILE* open_write_log(const std::string& path) {
+    return std::fopen(path.c_str(), "abN");  // the C runtime's "N": not inherited
+}
+
+}  // namespace simhid::detail
