@@ -33,3 +33,20 @@ set_target_properties(tallix_hidapi PROPERTIES
   IMPORTED_IMPLIB ${prefix}/lib/libhidapi.dll.a
   IMPORTED_LOCATION ${TALLIX_HIDAPI_DLL}
   INTERFACE_INCLUDE_DIRECTORIES ${prefix}/include)
+
+# Windows has no fontconfig, and not every Windows (nor Wine) has a font with
+# every character the window draws: DejaVu Sans, from Debian's
+# fonts-dejavu-core, ships beside the programs.
+set(TALLIX_FONT_DIR /usr/share/fonts/truetype/dejavu)
+set(TALLIX_FONT_FILES ${TALLIX_FONT_DIR}/DejaVuSans.ttf ${TALLIX_FONT_DIR}/DejaVuSans-Bold.ttf)
+foreach(font IN LISTS TALLIX_FONT_FILES)
+  if(NOT EXISTS ${font})
+    message(FATAL_ERROR "${font} is missing: install Debian's fonts-dejavu-core (scripts/install-deps windows)")
+  endif()
+endforeach()
+
+# Puts the fonts beside the program `target` after each build of it.
+function(tallix_fonts_beside target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TALLIX_FONT_FILES} $<TARGET_FILE_DIR:${target}>)
+endfunction()

@@ -10,9 +10,6 @@ namespace tallix {
 
 namespace {
 
-// Exit status of a process that Ctrl+C ended the system's default way.
-constexpr unsigned CONTROL_C_EXIT = 0xC000013A;
-
 // The system calls the console control handler on a thread it starts for
 // each event, with nothing but the event type: the handler can only reach
 // what is kept here.
@@ -65,6 +62,7 @@ void release_termination_requests() {
     SetConsoleCtrlHandler(on_console_control, FALSE);
     ControlRequests& requests = control_requests();
     std::lock_guard lock(requests.mutex);
+    // Ended the way the system ends a process at Ctrl+C.
     if (requests.held) std::_Exit(static_cast<int>(CONTROL_C_EXIT));
 }
 

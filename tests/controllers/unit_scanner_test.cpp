@@ -6,12 +6,14 @@
 
 #include <thread>
 
+#include "sim_hid/hidapi_texts.hpp"
 #include "sim_hid/sim_hid.hpp"
 
 namespace tallix {
 namespace {
 
 using namespace std::chrono_literals;
+using simhid::detail::REFUSED_REASON;
 
 class ScannerRig : public ::testing::Test {
 protected:
@@ -89,7 +91,7 @@ TEST_F(ScannerRig, RefusedUnitIsReportedOnceRetriedEveryPassAndAttachedOnceItOpe
     const auto unit = simhid::plug(simhid::buzz_unit("/dev/hidraw4"));
     simhid::set_refuse_open(unit, true);
     ASSERT_TRUE(pass());
-    EXPECT_EQ(taken(), std::vector<std::string>{"Buzz unit refused /dev/hidraw4: permission denied"});
+    EXPECT_EQ(taken(), std::vector<std::string>{"Buzz unit refused /dev/hidraw4: " + std::string(REFUSED_REASON)});
     EXPECT_FALSE(open_paths_->contains("/dev/hidraw4"));
     ASSERT_TRUE(pass());
     EXPECT_TRUE(taken().empty());
@@ -110,9 +112,8 @@ TEST_F(ScannerRig, RefusedUnitThatLeavesIsReportedGoneAndRefusedAgainOnReturn) {
     const auto again = simhid::plug(simhid::arcade_unit("/dev/hidraw2"));
     simhid::set_refuse_open(again, true);
     ASSERT_TRUE(pass());
-    EXPECT_EQ(taken(), (std::vector<std::string>{"Arcade encoder refused /dev/hidraw2: permission denied",
-                                                 "gone /dev/hidraw2",
-                                                 "Arcade encoder refused /dev/hidraw2: permission denied"}));
+    const std::string refused = "Arcade encoder refused /dev/hidraw2: " + std::string(REFUSED_REASON);
+    EXPECT_EQ(taken(), (std::vector<std::string>{refused, "gone /dev/hidraw2", refused}));
 }
 
 TEST_F(ScannerRig, FailedEnumerationIsAnEmptyPass) {

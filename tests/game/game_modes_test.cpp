@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <sstream>
 #include <thread>
 
@@ -31,7 +33,7 @@ void run_steps(GameRig& rig, const std::string& steps) {
     while (words >> word) {
         const char op = word[0];
         std::uint64_t unit = 0, index = 0;
-        if (op == 'b' || op == 'w') std::sscanf(word.c_str() + 1, "%lu.%lu", &unit, &index);
+        if (op == 'b' || op == 'w') std::sscanf(word.c_str() + 1, "%" SCNu64 ".%" SCNu64, &unit, &index);
         switch (op) {
             case 'b': rig.game->handle(event::Buzz{unit, index}); break;
             case 'w': rig.game->handle(event::Withdraw{unit, index}); break;

@@ -31,12 +31,16 @@ std::optional<KeyPress> key_press_from(const KEY_EVENT_RECORD& record) {
     const wchar_t character = record.uChar.UnicodeChar;
 
     if (virtual_key == VK_ESCAPE || character == 0x1b) return KeyPress{Code::Escape, 0, ctrl, alt};
-    // A line feed (Ctrl+J) counts as Enter, as it does in a raw Linux terminal.
-    if (virtual_key == VK_RETURN || character == L'\r' || character == L'\n') return KeyPress{Code::Enter, 0, ctrl, alt};
+    if (virtual_key == VK_RETURN) return KeyPress{Code::Enter, 0, ctrl, alt};
     if (virtual_key == VK_SPACE) return KeyPress{Code::Char, ' ', ctrl, alt};
+    // Ctrl+M is m with Control here, where a Linux terminal can only send
+    // the carriage return it shares with Enter.
     if (is_letter_key(virtual_key) && (ctrl || character == 0)) {
         return KeyPress{Code::Char, letter_from_key(virtual_key, modifiers), ctrl, alt};
     }
+    // A terminal in front of the console may hand a line feed over as such:
+    // it counts as Enter, as in a raw Linux terminal.
+    if (character == L'\r' || character == L'\n') return KeyPress{Code::Enter, 0, ctrl, alt};
     if (character >= 0x20 && character < 0x7f) return KeyPress{Code::Char, static_cast<char>(character), ctrl, alt};
     // Modifier keys alone, function and arrow keys, non-ASCII characters:
     // none of them is a moderator key.

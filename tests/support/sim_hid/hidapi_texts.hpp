@@ -16,6 +16,8 @@ extern const wchar_t* const OUTPUT_REJECTED;
 
 // A unit at `path` that the system refuses to open, and a path nothing is at.
 std::wstring open_refused(const std::string& path);
+// The system's reason in open_refused's words, as the program passes it on.
+extern const char* const REFUSED_REASON;
 std::wstring open_missing(const std::string& path);
 
 }  // namespace simhid::detail

@@ -28,6 +28,8 @@ std::wstring open_refused(const std::string& path) {
     return open_failure(path, L"Permission denied");
 }
 
+const char* const REFUSED_REASON = "permission denied";
+
 std::wstring open_missing(const std::string& path) {
     errno = ENOENT;
     return open_failure(path, L"No such file or directory");

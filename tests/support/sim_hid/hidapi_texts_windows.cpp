@@ -15,6 +15,8 @@ std::wstring open_refused(const std::string&) {
     return L"open_device: (0x00000005) Access is denied.";
 }
 
+const char* const REFUSED_REASON = "access is denied";
+
 std::wstring open_missing(const std::string&) {
     return L"open_device: (0x00000002) The system cannot find the file specified.";
 }
