@@ -4,7 +4,7 @@ ARGS        ?=
 GENERATOR   := -G Ninja
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build run test test-plain test-asan test-tsan test-guest fuzz bench clean
+.PHONY: all deps build run test test-plain test-asan test-tsan test-guest test-windows windows fuzz bench clean
 
 all: build
 
@@ -18,7 +18,8 @@ build: deps
 run: build
 	@$(BUILD)/src/tallix $(ARGS)
 
-# Every test: a plain build, the sanitizer builds, the fuzzers and the guest tier.
+# Every test: a plain build, the sanitizer builds, the fuzzers, the guest tier
+# and the Windows tier.
 test: deps
 	@scripts/run-tests
 
@@ -35,6 +36,15 @@ test-tsan: deps
 test-guest: deps
 	@scripts/run-tests guest
 
+# The Windows tier alone: the Windows build's tests and programs under Wine.
+test-windows: deps
+	@scripts/run-tests windows
+
+# The Windows programs, cross-built: tallix.exe, tallixw.exe and hidapi.dll
+# in build-windows/src. Installs the cross toolchain and Wine on first use.
+windows:
+	@scripts/windows/build-tree build-windows
+
 # The fuzzers alone, for longer than the test run gives them.
 FUZZ_SECONDS ?= 300
 fuzz: deps
@@ -47,7 +57,7 @@ bench: deps
 	@scripts/run-bench
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-windows
 
 # Installs into PREFIX (default /usr/local; udev reads rules there too);
 # DESTDIR stages the files under another directory instead.

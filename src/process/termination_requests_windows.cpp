@@ -1,6 +1,5 @@
 #include "process/termination_requests.hpp"
-
-#include <windows.h>
+#include "process/termination_requests_windows.hpp"
 
 #include <cstdlib>
 #include <mutex>
@@ -29,6 +28,8 @@ bool is_keyboard_request(DWORD type) {
     return type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT;
 }
 
+}  // namespace
+
 BOOL WINAPI on_console_control(DWORD type) {
     ControlRequests& requests = control_requests();
     {
@@ -51,8 +52,6 @@ BOOL WINAPI on_console_control(DWORD type) {
     Sleep(INFINITE);
     return TRUE;
 }
-
-}  // namespace
 
 void hold_termination_requests() {
     SetConsoleCtrlHandler(on_console_control, TRUE);

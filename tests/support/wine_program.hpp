@@ -1,0 +1,66 @@
+#pragma once
+// Runs a Windows program of the Windows build under Wine, as a moderator
+// would run it from a console, with the simulated units of that build's
+// hidapi.dll: the terminal is a pseudo-terminal (Wine makes its console
+// from it; keys typed there reach the console's input), standard output
+// goes to a file, so that its bytes are read exactly rather than through
+// the escape sequences Wine's console draws with.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim_hid/sim_hid_client.hpp"
+#include "support/pty_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tallix::testing {
+
+// Where the Windows build put what a run needs.
+struct WindowsBuild {
+    std::filesystem::path programs;     // tallix.exe beside the simulated hidapi.dll
+    std::filesystem::path wine_prefix;  // the tree's own Wine prefix
+};
+
+// The Windows build beside this tree (TALLIX_WINDOWS_BUILD_DIR).
+WindowsBuild windows_build();
+
+// A Linux path as the same file's Windows path under Wine (Z: is the root).
+std::string windows_path(const std::filesystem::path& path);
+
+class WineProgram {
+public:
+    // Starts `program` (tallix.exe) with `args`; `units` in the simulated
+    // layer's notation are plugged before it starts; `env` entries come last.
+    WineProgram(const std::string& program, const std::vector<std::string>& args, const std::string& units = {},
+                const std::vector<std::string>& env = {});
+
+    // Standard output so far, byte for byte.
+    std::string output() const;
+    // Waits until `needle` has appeared in standard output.
+    bool wait_for(const std::string& needle, std::chrono::milliseconds timeout) const;
+    // Types into the console.
+    void type(std::string_view bytes) { terminal_->type(bytes); }
+    // Exit status, once the program has ended.
+    std::optional<int> wait_exit(std::chrono::milliseconds timeout) { return terminal_->wait_exit(timeout); }
+    // What the program wrote to the terminal: standard error, and what Wine says.
+    std::string terminal_output() const { return terminal_->output(); }
+
+    // The simulated units, over the loopback port hidapi.dll publishes.
+    simhid::Client& units();
+    // Every report written to `unit`, in order, from hidapi.dll's write log.
+    std::vector<simhid::Bytes> lamp_writes(simhid::UnitId unit) const;
+
+private:
+    TempDir dir_;
+    std::filesystem::path stdout_file_;
+    std::filesystem::path port_file_;
+    std::filesystem::path write_log_;
+    std::unique_ptr<PtyProgram> terminal_;
+    std::optional<simhid::Client> client_;
+};
+
+}  // namespace tallix::testing
