@@ -27,8 +27,7 @@ constexpr std::string_view USAGE =
     "Terminal keys: Space, Enter or r reset (next player in Queue mode), m next\n"
     "mode, a announce player numbers on/off, q, Escape or Ctrl+C quit.\n"
     "Window: Space, Enter or R reset, M next mode, or the buttons and check boxes.\n"
-    "\n"
-    "See man tallix for the hardware setup.\n";
+    "\n";
 
 }  // namespace
 
@@ -37,8 +36,8 @@ CommandLine parse_command_line(std::span<const char* const> args) {
             has_flag(args, "--cli"), has_flag(args, "--queue")};
 }
 
-std::string_view usage_text() {
-    return USAGE;
+std::string usage_text(const HelpTexts& help) {
+    return std::string(USAGE) + help.hardware_setup + "\n";
 }
 
 }  // namespace tallix

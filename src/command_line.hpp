@@ -1,7 +1,10 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "game/help_texts.hpp"
 
 namespace tallix {
 
@@ -17,7 +20,8 @@ struct CommandLine {
 // every other argument is ignored.
 CommandLine parse_command_line(std::span<const char* const> args);
 
-// What --help prints: the flags, the terminal keys and the window's keys.
-std::string_view usage_text();
+// What --help prints: the flags, the terminal keys, the window's keys and
+// where the hardware setup is explained.
+std::string usage_text(const HelpTexts& help);
 
 }  // namespace tallix

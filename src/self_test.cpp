@@ -56,9 +56,8 @@ int run_self_test(Game& game, Receiver<AppEvent>& receiver) {
     const std::size_t units = game.units().size();
     const auto& refused = game.refused();
     if (!refused.empty()) {
-        print(fmt::format("Found {} Buzz! unit(s) that cannot be opened ({}). Install the udev rule: see man tallix, "
-                          "HARDWARE SETUP.\n",
-                          refused.size(), refused.front().reason));
+        print(fmt::format("Found {} Buzz! unit(s) that cannot be opened ({}). {}\n", refused.size(),
+                          refused.front().reason, game.help_texts().refused_unit_fix));
     }
     if (units == 0) {
         // A unit that is plugged in but refused is not "not found".

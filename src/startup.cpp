@@ -14,6 +14,7 @@
 #include "controllers/io/unit_reader.hpp"
 #include "controllers/io/unit_scanner.hpp"
 #include "game/steady_clock.hpp"
+#include "platform_help_texts.hpp"
 #include "process/standard_streams.hpp"
 #include "process/termination_requests.hpp"
 #include "self_test.hpp"
@@ -36,7 +37,8 @@ int run_tallix(std::span<const char* const> args) {
     const CommandLine flags = parse_command_line(args);
     // Before anything starts: no device, audio or window is touched.
     if (flags.help || flags.version) {
-        const std::string text = flags.help ? std::string(usage_text()) : fmt::format("Tallix {}\n", APP_VERSION);
+        const std::string text =
+            flags.help ? usage_text(platform_help_texts()) : fmt::format("Tallix {}\n", APP_VERSION);
         write_standard_output(text);
         return 0;
     }
@@ -55,8 +57,12 @@ int run_tallix(std::span<const char* const> args) {
     start_unit_scanner(ScannerArgs{sender, std::move(devices), open_paths});
 
     auto status = std::make_shared<StdoutStatusSink>();
-    GameServices services{status, open_audio_or_report(), std::make_shared<SpeechCommand>(),
-                          std::make_shared<SteadyClock>(), std::make_shared<ThreadReaderStarter>()};
+    GameServices services{status,
+                          open_audio_or_report(),
+                          std::make_shared<SpeechCommand>(sender),
+                          std::make_shared<SteadyClock>(),
+                          std::make_shared<ThreadReaderStarter>(),
+                          platform_help_texts()};
     Game game(sender, open_paths, std::move(services), flags.queue_start ? Mode::Queue : Mode::Lockout);
 
     if (flags.self_test) {

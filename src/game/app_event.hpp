@@ -42,6 +42,11 @@ struct Refused {
 struct RefusedGone {
     std::string path;
 };
+// The system could not speak a player number; sent once, at the first
+// failure. `reason` says why, in the platform's words.
+struct SpeechUnavailable {
+    std::string reason;
+};
 struct Reset {};
 struct CycleMode {};
 struct ToggleAnnounce {};
@@ -49,10 +54,11 @@ struct Quit {};
 
 }  // namespace event
 
-// The alternatives stand in tag order; Refused and RefusedGone come last.
+// The alternatives stand in tag order; Refused, RefusedGone and
+// SpeechUnavailable come last.
 using AppEvent = std::variant<event::Buzz, event::Withdraw, event::Attached, event::Detached,
                               event::Reset, event::CycleMode, event::ToggleAnnounce, event::Quit,
-                              event::Refused, event::RefusedGone>;
+                              event::Refused, event::RefusedGone, event::SpeechUnavailable>;
 
 inline bool is_quit(const AppEvent& e) { return std::holds_alternative<event::Quit>(e); }
 

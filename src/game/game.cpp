@@ -59,6 +59,7 @@ void Game::handle(AppEvent event) {
                    [&](event::Quit&) {},
                    [&](event::Refused& e) { on_refused(std::move(e)); },
                    [&](event::RefusedGone& e) { forget_refused(e.path); },
+                   [&](event::SpeechUnavailable& e) { on_speech_unavailable(e.reason); },
                },
                event);
 }
@@ -121,10 +122,18 @@ void Game::on_detached(std::uint64_t unit, const std::string& path) {
 }
 
 void Game::on_refused(event::Refused refused) {
-    print_status(fmt::format("[!] {} found but not accessible ({}). Install the udev rule: see man tallix, HARDWARE SETUP.",
-                             label_of(refused.kind), refused.reason));
+    print_status(fmt::format("[!] {} found but not accessible ({}). {}", label_of(refused.kind), refused.reason,
+                             services_.help.refused_unit_fix));
     forget_refused(refused.path);
     refused_.push_back({refused.kind, std::move(refused.path), std::move(refused.reason)});
+}
+
+// Said once a run: the moderator knows after the first announcement that
+// the next ones will be silent too.
+void Game::on_speech_unavailable(const std::string& reason) {
+    if (speech_unavailable_) return;
+    speech_unavailable_ = true;
+    print_status(fmt::format("Speech unavailable ({}); player numbers will not be spoken.", reason));
 }
 
 void Game::forget_refused(const std::string& path) {

@@ -73,6 +73,10 @@ public:
     // Units refused at their last try, in the order they were first refused.
     const std::vector<RefusedUnit>& refused() const { return refused_; }
     bool announce() const { return announce_; }
+    // True once the system could not speak a player number.
+    bool speech_unavailable() const { return speech_unavailable_; }
+    // Where the user is sent for what the program cannot fix.
+    const HelpTexts& help_texts() const { return services_.help; }
     void set_announce(bool on) { announce_ = on; }
     Clock::time_point started() const { return started_; }
 
@@ -83,6 +87,7 @@ private:
     void on_toggle_announce();
     void on_refused(event::Refused refused);
     void forget_refused(const std::string& path);
+    void on_speech_unavailable(const std::string& reason);
     void play_unit_chime(std::uint64_t unit);
     void print_status(std::string_view text);
 
@@ -99,6 +104,7 @@ private:
     Clock::time_point started_;
     SharedOpenPaths open_paths_;
     bool announce_ = true;
+    bool speech_unavailable_ = false;
     Mode mode_;
 };
 

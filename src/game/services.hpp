@@ -13,6 +13,7 @@
 #include "controllers/lamp_command.hpp"
 #include "controllers/unit_kind.hpp"
 #include "game/app_event.hpp"
+#include "game/help_texts.hpp"
 #include "plumbing/channel.hpp"
 
 namespace tallix {
@@ -72,6 +73,7 @@ struct GameServices {
     std::shared_ptr<SpeechStarter> speech;
     std::shared_ptr<Clock> clock;
     std::shared_ptr<ReaderStarter> readers;
+    HelpTexts help;
 };
 
 }  // namespace tallix

@@ -7,6 +7,7 @@
 // at its default action, whatever this program blocks or ignores for
 // itself, and no shell is involved.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,11 @@ public:
         Background,  // idle class, a few ms late: work that must never slow the program's own threads (speech)
     };
 
-    explicit ProgramLauncher(Priority priority);
+    // Called on the launcher's thread, with the reason, for every request of
+    // which no program could start.
+    using FailureHandler = std::function<void(const std::string& reason)>;
+
+    explicit ProgramLauncher(Priority priority, FailureHandler on_failure = {});
     // The thread starts what it was already handed, waits for its children
     // and then ends; nobody waits for it.
     ~ProgramLauncher() = default;
@@ -30,7 +35,7 @@ public:
 
     // Starts the first of `candidates` that PATH holds, with `args` as its
     // arguments, and returns at once. A program that is missing or cannot
-    // start is skipped without a message.
+    // start is skipped; when none starts, the failure handler hears why.
     void launch(std::vector<std::string> candidates, std::vector<std::string> args);
 
     struct Request {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "plumbing/detached_thread.hpp"
@@ -53,6 +54,12 @@ void set_thread_mask(KernelSigset mask, KernelSigset* old) {
     syscall(SYS_rt_sigprocmask, SIG_SETMASK, &mask, old, sizeof(KernelSigset));
 }
 
+// The child, or the errno that kept it from starting.
+struct Start {
+    std::optional<pid_t> child;
+    int error = 0;
+};
+
 // Starts `program` with a clean signal state: every action at its default
 // and nothing blocked, whatever this program blocks or ignores for itself
 // (an ignored signal stays ignored across exec, and this program ignores
@@ -62,14 +69,14 @@ void set_thread_mask(KernelSigset mask, KernelSigset* old) {
 // it execs, so no signal handler may run in it: every signal stays blocked
 // until every action is the default. Between vfork and exec the child makes
 // system calls only, and tells a failed exec through a pipe the exec closes.
-std::optional<pid_t> start_clean(const std::string& program, const std::vector<std::string>& args) {
+Start start_clean(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     // execve's argv is not const-qualified but is never written.
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     int exec_failure[2];
-    if (pipe2(exec_failure, O_CLOEXEC) != 0) return std::nullopt;
+    if (pipe2(exec_failure, O_CLOEXEC) != 0) return {std::nullopt, errno};
 
     KernelSigset saved = 0;
     set_thread_mask(~KernelSigset{0}, &saved);
@@ -87,11 +94,12 @@ std::optional<pid_t> start_clean(const std::string& program, const std::vector<s
         (void)!write(exec_failure[1], &error, sizeof error);
         _exit(127);
     }
+    const int fork_error = errno;
     set_thread_mask(saved, nullptr);
     close(exec_failure[1]);
     if (child < 0) {
         close(exec_failure[0]);
-        return std::nullopt;
+        return {std::nullopt, fork_error};
     }
     int error = 0;
     ssize_t told = 0;
@@ -101,20 +109,45 @@ std::optional<pid_t> start_clean(const std::string& program, const std::vector<s
     if (told != 0) {
         while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
-        return std::nullopt;
+        return {std::nullopt, error};
     }
-    return child;
+    return {child, 0};
 }
 
-std::optional<pid_t> start_first_found(const ProgramLauncher::Request& request) {
+// "no say, spd-say or espeak-ng found"
+std::string none_found(const std::vector<std::string>& candidates) {
+    std::string names;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i > 0) names += i + 1 == candidates.size() ? " or " : ", ";
+        names += candidates[i];
+    }
+    return "no " + names + " found";
+}
+
+// The system's reason in lower case, as it reads in the middle of a sentence.
+std::string reason_of(const std::string& program, int error) {
+    std::string text = std::system_category().message(error);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return program + ": " + text;
+}
+
+struct Launch {
+    std::optional<pid_t> child;
+    std::string failure;  // why nothing started
+};
+
+Launch start_first_found(const ProgramLauncher::Request& request) {
+    std::string failure;
     for (const std::string& name : request.candidates) {
         // Looking first costs a few stat calls, where spawning a missing
         // program costs a whole process start.
         const auto program = find_on_path(name);
         if (!program) continue;
-        if (auto child = start_clean(*program, request.args)) return child;
+        const Start start = start_clean(*program, request.args);
+        if (start.child) return {start.child, {}};
+        if (failure.empty()) failure = reason_of(name, start.error);
     }
-    return std::nullopt;
+    return {std::nullopt, failure.empty() ? none_found(request.candidates) : failure};
 }
 
 // Collects the children that have ended, without waiting for the others.
@@ -133,7 +166,8 @@ void wait_for_all(std::vector<pid_t>& running) {
     running.clear();
 }
 
-void run_launcher(Receiver<ProgramLauncher::Request> requests, ProgramLauncher::Priority priority) {
+void run_launcher(Receiver<ProgramLauncher::Request> requests, ProgramLauncher::Priority priority,
+                  const ProgramLauncher::FailureHandler& on_failure) {
     if (priority == ProgramLauncher::Priority::Background) run_in_background();
     std::vector<pid_t> running;
     for (;;) {
@@ -143,7 +177,12 @@ void run_launcher(Receiver<ProgramLauncher::Request> requests, ProgramLauncher::
         collect_finished(running);
         if (received.value) {
             if (priority == ProgramLauncher::Priority::Background) std::this_thread::sleep_for(BACKGROUND_GRACE);
-            if (const auto child = start_first_found(*received.value)) running.push_back(*child);
+            const Launch launch = start_first_found(*received.value);
+            if (launch.child) {
+                running.push_back(*launch.child);
+            } else if (on_failure) {
+                on_failure(launch.failure);
+            }
         } else if (received.disconnected) {
             wait_for_all(running);
             return;
@@ -153,10 +192,10 @@ void run_launcher(Receiver<ProgramLauncher::Request> requests, ProgramLauncher::
 
 }  // namespace
 
-ProgramLauncher::ProgramLauncher(Priority priority) {
+ProgramLauncher::ProgramLauncher(Priority priority, FailureHandler on_failure) {
     auto [sender, receiver] = make_channel<Request>();
     requests_ = std::move(sender);
-    spawn_detached(run_launcher, std::move(receiver), priority);
+    spawn_detached(run_launcher, std::move(receiver), priority, std::move(on_failure));
 }
 
 void ProgramLauncher::launch(std::vector<std::string> candidates, std::vector<std::string> args) {

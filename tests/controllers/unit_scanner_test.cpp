@@ -133,6 +133,15 @@ TEST_F(ScannerRig, UnitWithoutPathIsOpenedBySerialNumber) {
     EXPECT_EQ(simhid::total_opens(with_serial), 1u);
 }
 
+// With neither a path nor a serial number there is nothing to open it by,
+// and no help page could change that: it is passed over without a word.
+TEST_F(ScannerRig, UnitWithNeitherPathNorSerialNumberIsPassedOverSilently) {
+    simhid::plug(simhid::arcade_unit(""));
+    ASSERT_TRUE(pass());
+    ASSERT_TRUE(pass());
+    EXPECT_TRUE(taken().empty());
+}
+
 TEST_F(ScannerRig, ReleasedPathIsAttachedAgain) {
     simhid::plug(simhid::buzz_unit("/dev/hidraw0"));
     ASSERT_TRUE(pass());

@@ -98,6 +98,24 @@ TEST(GameUnits, ReattachResetsLampsSoTheNextTickResends) {
     EXPECT_EQ(rig.take_lamps(0), (std::vector<LampState>{{false, false, true, false}}));
 }
 
+// Speech that cannot be produced is said once a run, with the reason, and
+// the game goes on as if the numbers had been spoken.
+TEST(GameUnits, SpeechUnavailableIsSaidOnceAndPlayGoesOn) {
+    GameRig rig(Mode::Check);
+    rig.attach(UnitKind::BuzzSet);
+    EXPECT_FALSE(rig.game->speech_unavailable());
+    rig.game->handle(event::SpeechUnavailable{"no say, spd-say or espeak-ng found"});
+    rig.game->handle(event::SpeechUnavailable{"no say, spd-say or espeak-ng found"});
+    rig.game->handle(event::Buzz{0, 2});
+    EXPECT_TRUE(rig.game->speech_unavailable());
+    EXPECT_EQ(rig.take_lines(),
+              (std::vector<std::string>{
+                  "[+] Buzz unit connected — players 1-4 ready.",
+                  "Speech unavailable (no say, spd-say or espeak-ng found); player numbers will not be spoken.",
+                  "    Buzzer check — PLAYER 3",
+              }));
+}
+
 // A unit the system refuses to open is reported once, with the system's
 // reason; it stays on the list until it opens or leaves.
 TEST(GameUnits, RefusedUnitsAreReportedAndForgottenWhenTheyOpenOrLeave) {

@@ -24,7 +24,13 @@ ConsoleSession::ConsoleSession(const std::string& units, std::vector<std::string
 
 std::optional<std::string> ConsoleSession::next_line() {
     std::optional<std::string> next;
-    cli_->read_lines([&](std::string_view line) { next.emplace(line); return true; }, SESSION_WAIT);
+    cli_->read_lines(
+        [&](std::string_view line) {
+            if (line == NO_SPEECH_LINE) return false;
+            next.emplace(line);
+            return true;
+        },
+        SESSION_WAIT);
     return next;
 }
 
@@ -33,6 +39,7 @@ std::vector<std::string> ConsoleSession::next_lines(std::size_t count) {
     if (count == 0) return lines;
     cli_->read_lines(
         [&](std::string_view line) {
+            if (line == NO_SPEECH_LINE) return false;
             lines.emplace_back(line);
             return lines.size() == count;
         },

@@ -21,9 +21,11 @@ public:
     // over and their greetings waited for.
     explicit ConsoleSession(const std::string& units, std::vector<std::string> extra_env = {});
 
-    // The next line, or nothing when none comes in time.
+    // The next line, or nothing when none comes in time. The one line that
+    // says speech is unavailable comes at the speech thread's pace, among
+    // any others: it is passed over.
     std::optional<std::string> next_line();
-    // The next `count` lines, or as many as came in time.
+    // The next `count` lines, or as many as came in time (passed over as above).
     std::vector<std::string> next_lines(std::size_t count);
     // Switches to Check mode, where every press prints a line.
     void enter_check_mode();

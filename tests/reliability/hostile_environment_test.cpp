@@ -12,6 +12,7 @@
 #include "sim_hid/sim_hid_client.hpp"
 #include "support/program_env.hpp"
 #include "support/detached_program.hpp"
+#include "support/pty_program.hpp"
 #include "sim_hid/input_reports.hpp"
 #include "support/temp_dir.hpp"
 
@@ -80,7 +81,7 @@ TEST(HostileEnvironment, WithoutAnAudioDeviceOneNoticeAndBuzzesStillCount) {
     EXPECT_EQ(tallix.errors(), "Audio unavailable (NoDevice); continuing silently.\n");
 }
 
-TEST(HostileEnvironment, WithoutASpeechCommandBuzzesPrintAndNothingComplains) {
+TEST(HostileEnvironment, WithoutASpeechCommandBuzzesPrintAndOneLineSaysSo) {
     testing::TempDir dir;
     // A search path that exists and holds programs, none of them a speech command.
     const auto bin = dir.path() / "bin";
@@ -90,7 +91,9 @@ TEST(HostileEnvironment, WithoutASpeechCommandBuzzesPrintAndNothingComplains) {
     DetachedProgram tallix({TALLIX_BINARY, "--cli"}, env_with(socket, "buzz:/dev/hidraw0", {"PATH=" + bin.string()}),
                            {}, dir.path());
     buzz_player_two(tallix, socket);
+    EXPECT_TRUE(tallix.wait_for_output(testing::NO_SPEECH_LINE + "\r\n", WAIT)) << tallix.output();
     expect_goodbye_on_sigterm(tallix);
+    EXPECT_EQ(testing::count_of(tallix.output(), testing::NO_SPEECH_LINE), 1u);
     EXPECT_EQ(tallix.errors(), "");
 }
 

@@ -183,11 +183,14 @@ private:
             std::count_if(pool_.begin(), pool_.end(), [&](const Lane& lane) { return lane.unit && lane.kind == kind; }));
     }
 
+    // The one line that says speech is unavailable comes at the speech
+    // thread's pace, among the others: it is passed over.
     std::vector<std::string> next_lines(std::size_t count) {
         std::vector<std::string> lines;
         if (count == 0) return lines;
         cli_.read_lines(
             [&](std::string_view line) {
+                if (line == testing::NO_SPEECH_LINE) return false;
                 lines.emplace_back(line);
                 return lines.size() == count;
             },

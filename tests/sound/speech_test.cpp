@@ -128,6 +128,42 @@ TEST_F(SpeechTest, MissingProgramIsSilentAndTheNextTextStillSpeaks) {
     EXPECT_EQ(stderr_text.finish(), "");
 }
 
+struct FailureCase {
+    const char* name;
+    const char* broken_say;  // the script installed as `say`, or none
+    std::string reason;
+
+    friend void PrintTo(const FailureCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class SpeechFailure : public SpeechTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// The first text that cannot be spoken is reported, with why; the ones
+// after it are not.
+TEST_P(SpeechFailure, IsReportedOnceWithItsReason) {
+    if (GetParam().broken_say) {
+        const auto script = bin_ / "say";
+        std::ofstream(script) << GetParam().broken_say;
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+    auto [sender, failures] = make_channel<AppEvent>();
+    SpeechCommand speech(sender);
+    speech.speak("1 Player");
+    speech.speak("2 Player");
+    Received<AppEvent> first = failures.recv_timeout(CHILDREN_LIMIT);
+    ASSERT_TRUE(first.value);
+    const auto* unavailable = std::get_if<event::SpeechUnavailable>(&*first.value);
+    ASSERT_NE(unavailable, nullptr);
+    EXPECT_EQ(unavailable->reason, GetParam().reason);
+    EXPECT_FALSE(failures.recv_timeout(std::chrono::milliseconds(300)).value);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SpeechFailure,
+                         ::testing::Values(FailureCase{"none_installed", nullptr, "no say, spd-say or espeak-ng found"},
+                                           FailureCase{"say_cannot_start", "#!/nonexistent/interpreter\n",
+                                                       "say: no such file or directory"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SpeechTest, GameSpeaksOnlyWhileAnnouncing) {
     install("say");
     GameServices services;

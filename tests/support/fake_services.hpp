@@ -42,6 +42,10 @@ struct RecordingReaders final : ReaderStarter {
 
 // A game wired to recorders, with its event queue.
 struct GameRig {
+    // The Linux build's words; the rig checks that the game uses what it is given.
+    inline static const HelpTexts HELP{"Install the udev rule: see man tallix, HARDWARE SETUP.", "see man tallix",
+                                       "See man tallix for the hardware setup."};
+
     std::shared_ptr<RecordingStatus> status = std::make_shared<RecordingStatus>();
     std::shared_ptr<RecordingSpeech> speech = std::make_shared<RecordingSpeech>();
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
@@ -63,7 +67,7 @@ struct GameRig {
             played = std::make_shared<std::vector<SharedSamples>>();
         }
         game = std::make_unique<Game>(std::move(sender), open_paths,
-                                      GameServices{status, std::move(audio), speech, clock, readers}, mode);
+                                      GameServices{status, std::move(audio), speech, clock, readers, HELP}, mode);
     }
 
     // Attaches a unit the way the scanner's event would, without a device.

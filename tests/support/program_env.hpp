@@ -9,6 +9,11 @@
 
 namespace tallix::testing {
 
+// What the program says, once, after its first announcement when it finds
+// no speech command (as with program_env's search path).
+inline const std::string NO_SPEECH_LINE =
+    "Speech unavailable (no say, spd-say or espeak-ng found); player numbers will not be spoken.";
+
 // A fresh control socket path in the temporary directory, per program run.
 std::string control_socket_path();
 

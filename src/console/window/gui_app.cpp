@@ -31,6 +31,7 @@ CentralPanelView GuiApp::central_view() const {
         .reset_label = reset_button_label(game_.mode()),
         .mode_label = mode_button_label(game_.mode()),
         .announce = game_.announce(),
+        .speech = speech_line(game_),
         .stay_on_top = stay_on_top_,
         .controllers = controllers_line(game_),
         .refused = refused_units_line(game_),

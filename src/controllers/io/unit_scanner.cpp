@@ -20,15 +20,17 @@ OpenAttempt open_unit(const hid_device_info& entry, const std::string& path) {
     HidDevice device;
     if (!path.empty()) {
         device = own_device(hid_open_path(path.c_str()));
-    } else if (entry.serial_number && entry.serial_number[0] != L'\0') {
+    } else {
         // Some platforms list an interface without a path; the serial number
         // is then the only way back to it.
         device = own_device(hid_open(entry.vendor_id, entry.product_id, entry.serial_number));
-    } else {
-        return {HidDevice(), "no path to open it by"};
     }
     if (device) return {std::move(device), {}};
     return {HidDevice(), open_failure_reason()};
+}
+
+bool has_serial_number(const hid_device_info& entry) {
+    return entry.serial_number && entry.serial_number[0] != L'\0';
 }
 
 bool is_listed(const hid_device_info* devices, const std::string& path) {
@@ -49,6 +51,9 @@ bool UnitScanner::pass(const hid_device_info* devices) {
         const auto kind = recognise(entry->vendor_id, entry->product_id);
         if (!kind) continue;
         std::string path = entry->path ? entry->path : "";
+        // With neither a path nor a serial number there is nothing to open
+        // it by, and nothing the user could fix: not even a refusal to report.
+        if (path.empty() && !has_serial_number(*entry)) continue;
         if (open_paths_->contains(path)) continue;
 
         // Not recorded when the open fails, so the unit is tried again next pass.

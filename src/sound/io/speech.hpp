@@ -1,17 +1,21 @@
 #pragma once
 // Speaks texts in the system's own voice without ever making the caller
-// wait: the text is handed over and the call returns.
+// wait: the text is handed over and the call returns. The first text that
+// cannot be spoken is reported once, as a SpeechUnavailable event with the
+// reason; later failures are silent.
 
 #include <memory>
 #include <string>
 
+#include "game/app_event.hpp"
 #include "game/services.hpp"
+#include "plumbing/channel.hpp"
 
 namespace tallix {
 
 class SpeechCommand final : public SpeechStarter {
 public:
-    SpeechCommand();
+    explicit SpeechCommand(Sender<AppEvent> failures = {});
     ~SpeechCommand() override;
     SpeechCommand(const SpeechCommand&) = delete;
     SpeechCommand& operator=(const SpeechCommand&) = delete;

@@ -4,16 +4,30 @@
 
 namespace tallix {
 
+namespace {
+
+// Reports the first failure only; called on the launcher's thread alone.
+ProgramLauncher::FailureHandler report_first_failure(Sender<AppEvent> failures) {
+    return [failures = std::move(failures), reported = false](const std::string& reason) mutable {
+        if (reported) return;
+        reported = true;
+        failures.send(event::SpeechUnavailable{reason});
+    };
+}
+
+}  // namespace
+
 // One child process per text, started and collected by a launcher thread of
 // its own: `say` with the text as its only argument, found through PATH at
 // each call; where there is no `say`, `spd-say`, then `espeak-ng`, with the
-// same argument. Standard input, output and error are inherited. A command
-// that is missing or cannot start is ignored without a message.
+// same argument. Standard input, output and error are inherited.
 struct SpeechCommand::Voice {
-    ProgramLauncher launcher{ProgramLauncher::Priority::Background};
+    explicit Voice(Sender<AppEvent> failures)
+        : launcher(ProgramLauncher::Priority::Background, report_first_failure(std::move(failures))) {}
+    ProgramLauncher launcher;
 };
 
-SpeechCommand::SpeechCommand() : voice_(std::make_unique<Voice>()) {}
+SpeechCommand::SpeechCommand(Sender<AppEvent> failures) : voice_(std::make_unique<Voice>(std::move(failures))) {}
 
 SpeechCommand::~SpeechCommand() = default;
 

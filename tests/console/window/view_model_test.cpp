@@ -160,6 +160,13 @@ TEST(ControllersLine, CountsConnectedUnitsAndTheHighestPlayerHandedOut) {
     EXPECT_EQ(controllers_line(*rig.game), "2 Buzz + 1 arcade connected — players 1-20");
 }
 
+TEST(SpeechLine, ShownOnceSpeechHasFailed) {
+    GameRig rig;
+    EXPECT_EQ(speech_line(*rig.game), "");
+    rig.game->handle(event::SpeechUnavailable{"no say, spd-say or espeak-ng found"});
+    EXPECT_EQ(speech_line(*rig.game), "Speech unavailable");
+}
+
 TEST(RefusedUnitsLine, ShownWhileAnyUnitIsRefused) {
     GameRig rig;
     EXPECT_EQ(refused_units_line(*rig.game), "");

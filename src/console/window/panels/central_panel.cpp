@@ -76,6 +76,7 @@ CentralPanelActions draw_central_panel(const CentralPanelView& view, const Windo
     controls(view, look, actions);
     vertical_space(SPACE_BEFORE_CHECK_BOXES, look.scale);
     actions.announce = check_box("Announce player number", view.announce);
+    if (!view.speech.empty()) status_line(std::string(view.speech), look);
     actions.stay_on_top = check_box("Stay on top", view.stay_on_top);
 
     ImGui::Separator();

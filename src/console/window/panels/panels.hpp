@@ -23,6 +23,7 @@ struct CentralPanelView {
     std::string_view reset_label;
     std::string_view mode_label;
     bool announce = false;
+    std::string_view speech;  // empty while speech works
     bool stay_on_top = false;
     std::string controllers;
     std::string refused;  // empty while no unit is refused

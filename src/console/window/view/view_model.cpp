@@ -79,10 +79,15 @@ std::string controllers_line(const Game& game) {
     return fmt::format("{} connected — players 1-{}", fmt::join(parts, " + "), game.highest_player());
 }
 
+std::string_view speech_line(const Game& game) {
+    return game.speech_unavailable() ? "Speech unavailable" : "";
+}
+
 std::string refused_units_line(const Game& game) {
     const std::size_t refused = game.refused().size();
     if (refused == 0) return {};
-    return fmt::format("{} unit{} found but not accessible — see man tallix", refused, refused == 1 ? "" : "s");
+    return fmt::format("{} unit{} found but not accessible — {}", refused, refused == 1 ? "" : "s",
+                       game.help_texts().refused_unit_pointer);
 }
 
 }  // namespace tallix

@@ -44,4 +44,8 @@ std::string controllers_line(const Game& game);
 // empty when there is none.
 std::string refused_units_line(const Game& game);
 
+// Shown under the announce check box once the system could not speak a
+// player number; empty until then.
+std::string_view speech_line(const Game& game);
+
 }  // namespace tallix

@@ -1,0 +1,14 @@
+#include "platform_help_texts.hpp"
+
+namespace tallix {
+
+const HelpTexts& platform_help_texts() {
+    static const HelpTexts texts{
+        .refused_unit_fix = "Install the udev rule: see man tallix, HARDWARE SETUP.",
+        .refused_unit_pointer = "see man tallix",
+        .hardware_setup = "See man tallix for the hardware setup.",
+    };
+    return texts;
+}
+
+}  // namespace tallix
