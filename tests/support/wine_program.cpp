@@ -1,7 +1,10 @@
 #include "support/wine_program.hpp"
 
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <stdexcept>
 
 #include "support/eventually.hpp"
 
@@ -14,6 +17,16 @@ std::string read_file(const std::filesystem::path& path) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// Once per test process, before the first program: see prepare-wine-prefix.
+void prepare_wine_prefix(const std::filesystem::path& prefix) {
+    static std::once_flag prepared;
+    std::call_once(prepared, [&] {
+        const std::string command = "WINEPREFIX='" + prefix.string() + "' WINEDEBUG=-all '" +
+                                    TALLIX_PREPARE_WINE_PREFIX + "'";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot prepare the Wine prefix " + prefix.string());
+    });
 }
 
 }  // namespace
@@ -35,6 +48,7 @@ WineProgram::WineProgram(const std::string& program, const std::vector<std::stri
                          const std::vector<std::string>& env)
     : stdout_file_(dir_.path() / "stdout"), port_file_(dir_.path() / "port"), write_log_(dir_.path() / "writes") {
     const WindowsBuild build = windows_build();
+    prepare_wine_prefix(build.wine_prefix);
     // The shell only redirects standard output and then becomes wine.
     std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >\"$TALLIX_STDOUT_FILE\"", "wine",
                                   (build.programs / program).string()};

@@ -1,15 +1,86 @@
 #include "sound/io/speech.hpp"
 
+#include <windows.h>
+#include <sapi.h>
+
+#include <fmt/format.h>
+
+#include "plumbing/detached_thread.hpp"
+
 namespace tallix {
 
-// Windows has no speech command to start; until the program speaks through
-// the system's own voice, texts are not spoken.
-struct SpeechCommand::Voice {};
+namespace {
 
-SpeechCommand::SpeechCommand() : voice_(std::make_unique<Voice>()) {}
+std::wstring utf16_of(const std::string& text) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+// "SAPI error 0x80004001: not implemented"
+std::string sapi_error(HRESULT result) {
+    wchar_t* message = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::wstring text = length > 0 ? std::wstring(message, length) : std::wstring();
+    LocalFree(message);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L'.' || text.back() == L' ')) {
+        text.pop_back();
+    }
+    std::string words;
+    for (wchar_t c : text) words.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z') words[0] = static_cast<char>(words[0] - 'A' + 'a');
+    const std::string code = fmt::format("SAPI error 0x{:08X}", static_cast<unsigned long>(result));
+    return words.empty() ? code : code + ": " + words;
+}
+
+// The voice lives on this thread from start to end: COM is set up here, the
+// voice is made once (loading its engine takes a while, before any text
+// comes), and each text is queued with it and spoken in order while the
+// thread goes back to wait for the next one.
+void run_voice(Receiver<std::string> texts, Sender<AppEvent> failures) {
+    // Below the threads that judge presses, as the Linux speech runs idle.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    ISpVoice* voice = nullptr;
+    HRESULT failure = com;
+    if (SUCCEEDED(com)) {
+        failure = CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, reinterpret_cast<void**>(&voice));
+    }
+    bool reported = false;
+    for (Received<std::string> text = texts.recv(); text.value; text = texts.recv()) {
+        if (voice) failure = voice->Speak(utf16_of(*text.value).c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr);
+        // The first failure only: the moderator knows from then on.
+        if (FAILED(failure) && !reported) {
+            reported = true;
+            failures.send(event::SpeechUnavailable{sapi_error(failure)});
+        }
+    }
+    if (voice) voice->Release();
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+}  // namespace
+
+// Windows has no speech command: the text goes to the system's own voice
+// (SAPI), with the voice and rate set in Windows' Text to Speech settings.
+// Texts are spoken one after the other, never at the same time.
+struct SpeechCommand::Voice {
+    Sender<std::string> texts;
+};
+
+SpeechCommand::SpeechCommand(Sender<AppEvent> failures) : voice_(std::make_unique<Voice>()) {
+    auto [sender, receiver] = make_channel<std::string>();
+    voice_->texts = std::move(sender);
+    spawn_detached(run_voice, std::move(receiver), std::move(failures));
+}
 
 SpeechCommand::~SpeechCommand() = default;
 
-void SpeechCommand::speak(const std::string&) {}
+void SpeechCommand::speak(const std::string& text) {
+    voice_->texts.send(text);
+}
 
 }  // namespace tallix

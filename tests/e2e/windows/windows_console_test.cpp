@@ -66,13 +66,17 @@ TEST(WindowsConsole, BannerBuzzResetAndUnplugInUtf8WithCrLf) {
     press_red_button(*console, 1);
     ASSERT_TRUE(console->wait_for(
         ">>> PLAYER 2 buzzed in! <<<   (others locked out \xE2\x80\x94 SPACE to reset)\r\n", WAIT));
+    // Wine's voice has no engine: said once, with SAPI's reason.
+    EXPECT_TRUE(console->wait_for("Speech unavailable (SAPI error 0x80004001: not implemented); player numbers will "
+                                  "not be spoken.\r\n",
+                                  WAIT));
     // The winner's lamp, through hidapi.dll: handset 2 of the first unit.
     EXPECT_TRUE(testing::eventually(
         [&] { return console->units().lamp_writes(1).back().bytes == simhid::Bytes{0, 0, 0, 0xFF, 0, 0, 0, 0}; },
         WAIT));
 
     console->type(" ");
-    EXPECT_TRUE(console->wait_for("SPACE to reset)\r\nREADY \xE2\x80\x94 waiting for a buzz...\r\n", WAIT));
+    EXPECT_TRUE(console->wait_for("not be spoken.\r\nREADY \xE2\x80\x94 waiting for a buzz...\r\n", WAIT));
     console->units().unplug(1);
     EXPECT_TRUE(console->wait_for("[-] Controller disconnected (players 1-4). Replug to restore them.\r\n", WAIT));
 
@@ -90,10 +94,25 @@ TEST(WindowsConsole, RefusedUnitIsReportedWithTheSystemsReason) {
     const auto unit = console.units().plug(simhid::buzz_unit("\\\\?\\HID#VID_054C&PID_1000#2"));
     console.units().set_refuse_open(unit, true);
     console.units().set_enumerate_fails(false);
-    EXPECT_TRUE(console.wait_for("[!] Buzz unit found but not accessible (access is denied).", WAIT))
+    EXPECT_TRUE(console.wait_for(
+        "[!] Buzz unit found but not accessible (access is denied). See Tallix Help, Troubleshooting.\r\n", WAIT))
         << console.output();
     console.type("q");
     EXPECT_EQ(console.wait_exit(WAIT), 0);
+}
+
+TEST(WindowsSelfTest, RefusedUnitIsReportedWithWhereToLook) {
+    WineProgram self_test("tallix.exe", {"--selftest"});
+    ASSERT_TRUE(self_test.wait_for("Self-test: scanning for Buzz units (3s)...\r\n", WAIT));
+    self_test.units().set_enumerate_fails(true);
+    const auto unit = self_test.units().plug(simhid::buzz_unit("\\\\?\\HID#VID_054C&PID_1000#4"));
+    self_test.units().set_refuse_open(unit, true);
+    self_test.units().set_enumerate_fails(false);
+    EXPECT_EQ(self_test.wait_exit(WAIT), 1);
+    EXPECT_NE(self_test.output().find("Found 1 Buzz! unit(s) that cannot be opened (access is denied). See Tallix "
+                                      "Help, Troubleshooting.\r\n"),
+              std::string::npos)
+        << self_test.output();
 }
 
 struct QuitCase {
@@ -156,7 +175,13 @@ INSTANTIATE_TEST_SUITE_P(
     , WindowsFlags,
     ::testing::Values(
         FlagCase{"version", {"--version"}, "", {"Tallix 1.0"}, 0},
-        FlagCase{"help", {"--help"}, "", {"Usage: tallix [--cli] [--queue] [--selftest]", "  --cli       run the game in this terminal instead of the window"}, 0},
+        FlagCase{"help",
+                 {"--help"},
+                 "",
+                 {"Usage: tallix [--cli] [--queue] [--selftest]",
+                  "  --cli       run the game in this terminal instead of the window",
+                  "See Tallix Help for the hardware setup."},
+                 0},
         FlagCase{"help_wins", {"--selftest", "--help"}, "", {"Usage: tallix [--cli] [--queue] [--selftest]"}, 0},
         FlagCase{"selftest_without_units",
                  {"--selftest"},

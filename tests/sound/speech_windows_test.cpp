@@ -1,0 +1,31 @@
+// Speech through the system's voice (SAPI). Wine lists a voice but has no
+// engine behind it (its Speak answers "not implemented"): what runs here is
+// the failure path, which must reach the game once, with SAPI's reason.
+
+#include "sound/io/speech.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace tallix {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(SapiSpeech, TheFirstFailureIsReportedOnceWithSapisReason) {
+    auto [sender, failures] = make_channel<AppEvent>();
+    SpeechCommand speech(sender);
+    speech.speak("1 Player");
+    speech.speak("2 Player");
+    Received<AppEvent> first = failures.recv_timeout(30s);
+    ASSERT_TRUE(first.value);
+    const auto* unavailable = std::get_if<event::SpeechUnavailable>(&*first.value);
+    ASSERT_NE(unavailable, nullptr);
+    EXPECT_EQ(unavailable->reason, "SAPI error 0x80004001: not implemented");
+    EXPECT_FALSE(failures.recv_timeout(500ms).value);
+}
+
+}  // namespace
+}  // namespace tallix
