@@ -4,7 +4,7 @@ ARGS        ?=
 GENERATOR   := -G Ninja
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build run test test-plain test-asan test-tsan test-guest test-windows windows fuzz bench clean
+.PHONY: all deps build run test test-plain test-asan test-tsan test-guest test-windows windows package-windows fuzz bench clean
 
 all: build
 
@@ -44,6 +44,11 @@ test-windows: deps
 # in build-windows/src. Installs the cross toolchain and Wine on first use.
 windows:
 	@scripts/windows/build-tree build-windows
+
+# The Windows installer and zip: build-windows/tallix-1.0.0-setup.exe and
+# build-windows/tallix-1.0.0-windows.zip.
+package-windows: windows
+	@cmake --build build-windows --target package-windows
 
 # The fuzzers alone, for longer than the test run gives them.
 FUZZ_SECONDS ?= 300

@@ -19,17 +19,52 @@ std::string read_file(const std::filesystem::path& path) {
     return bytes.str();
 }
 
-// Once per test process, before the first program: see prepare-wine-prefix.
-void prepare_wine_prefix(const std::filesystem::path& prefix) {
+std::string wine_environment(const std::filesystem::path& prefix) {
+    return "WINEPREFIX='" + prefix.string() + "' WINEDEBUG=-all ";
+}
+
+bool run_quietly(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// See prepare-wine-prefix. `display` is the X display of Wine's desktop.
+void prepare_wine_prefix(const std::filesystem::path& prefix, const std::string& display = {}) {
+    const std::string command =
+        wine_environment(prefix) + "DISPLAY='" + display + "' '" + TALLIX_PREPARE_WINE_PREFIX + "'";
+    if (!run_quietly(command)) throw std::runtime_error("cannot prepare the Wine prefix " + prefix.string());
+}
+
+// Once per test process, before its first program.
+void prepare_wine_prefix_once(const std::filesystem::path& prefix) {
     static std::once_flag prepared;
-    std::call_once(prepared, [&] {
-        const std::string command = "WINEPREFIX='" + prefix.string() + "' WINEDEBUG=-all '" +
-                                    TALLIX_PREPARE_WINE_PREFIX + "'";
-        if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot prepare the Wine prefix " + prefix.string());
-    });
+    std::call_once(prepared, [&] { prepare_wine_prefix(prefix); });
+}
+
+// Stops the prefix's server and everything Wine runs in it, and waits for it.
+void stop_wine_server(const std::filesystem::path& prefix) {
+    run_quietly(wine_environment(prefix) + "wineserver -k");
+    run_quietly(wine_environment(prefix) + "wineserver -w");
+}
+
+bool set_wine_dpi(const std::filesystem::path& prefix, int dpi) {
+    return run_quietly(wine_environment(prefix) + "wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t " +
+                       "REG_DWORD /d " + std::to_string(dpi) + " /f");
 }
 
 }  // namespace
+
+WineDesktop::WineDesktop(const std::string& display, int dpi) {
+    const WindowsBuild build = windows_build();
+    stop_wine_server(build.wine_prefix);
+    prepare_wine_prefix(build.wine_prefix, display);
+    if (!set_wine_dpi(build.wine_prefix, dpi)) throw std::runtime_error("cannot set Wine's LogPixels");
+}
+
+WineDesktop::~WineDesktop() {
+    const WindowsBuild build = windows_build();
+    (void)set_wine_dpi(build.wine_prefix, 96);
+    stop_wine_server(build.wine_prefix);
+}
 
 WindowsBuild windows_build() {
     const std::filesystem::path build = TALLIX_WINDOWS_BUILD_DIR;
@@ -48,7 +83,7 @@ WineProgram::WineProgram(const std::string& program, const std::vector<std::stri
                          const std::vector<std::string>& env)
     : stdout_file_(dir_.path() / "stdout"), port_file_(dir_.path() / "port"), write_log_(dir_.path() / "writes") {
     const WindowsBuild build = windows_build();
-    prepare_wine_prefix(build.wine_prefix);
+    prepare_wine_prefix_once(build.wine_prefix);
     // The shell only redirects standard output and then becomes wine.
     std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >\"$TALLIX_STDOUT_FILE\"", "wine",
                                   (build.programs / program).string()};

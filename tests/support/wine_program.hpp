@@ -31,6 +31,20 @@ WindowsBuild windows_build();
 // A Linux path as the same file's Windows path under Wine (Z: is the root).
 std::string windows_path(const std::filesystem::path& path);
 
+// The desktop the Windows programs of the Windows build draw on, for the
+// life of the object: the X display `display` at `dpi` dots per inch (96 is
+// 100 %, 144 is 150 %). Wine's desktop keeps the display its server started
+// with, so the server is started anew for it, and stopped again afterwards
+// (with 96 dpi), so that the next program starts one without a display.
+// Tests that use it must run alone.
+class WineDesktop {
+public:
+    WineDesktop(const std::string& display, int dpi);
+    ~WineDesktop();
+    WineDesktop(const WineDesktop&) = delete;
+    WineDesktop& operator=(const WineDesktop&) = delete;
+};
+
 class WineProgram {
 public:
     // Starts `program` (tallix.exe) with `args`; `units` in the simulated

@@ -56,6 +56,11 @@ GlWindow::GlWindow(const char* title, WindowSize initial, WindowSize minimum) {
                                initial.height, flags);
     if (!window_) throw WindowError(SDL_GetError());
     SDL_SetWindowMinimumSize(window_, minimum.width, minimum.height);
+    // SDL 2.26 on Windows applies the always-on-top flag of a new window only
+    // once the mouse enters it. Setting the level again makes the window stay
+    // on top from its first frame; elsewhere it changes nothing.
+    SDL_SetWindowAlwaysOnTop(window_, SDL_FALSE);
+    SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
 
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {

@@ -1,0 +1,68 @@
+// tallixw.exe's window under Wine, on a private X display with a window
+// manager, at a display scale of 150 %: on top of other windows from its
+// first frame, drawn at 1.5 times its size (sharp, not stretched), driven
+// by a buzz and a key, and closed the way a user's close button does.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sim_hid/input_reports.hpp"
+#include "support/eventually.hpp"
+#include "support/wine_program.hpp"
+#include "support/xvfb_session.hpp"
+
+namespace tallix {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::run_tool;
+using testing::WineDesktop;
+using testing::WineProgram;
+using testing::XSession;
+
+constexpr auto WAIT = 30s;
+constexpr testing::Rgb READY_GREEN{67, 160, 71};
+// The 40-point title at 150 % leaves well over this many pixels in its exact colour.
+constexpr std::size_t TITLE_PIXELS = 500;
+
+TEST(WindowsWindow, OnTopFromTheStartScaledDrivenAndClosedThroughTheWindowManager) {
+    XSession x(true);
+    if (!x.available()) GTEST_SKIP() << "Xvfb could not start";
+    const WineDesktop desktop(x.display(), 144);
+    WineProgram window("tallixw.exe", {}, "buzz:\\\\?\\HID#VID_054C&PID_1000#5", {"DISPLAY=" + x.display()});
+    ASSERT_TRUE(window.units().wait_for_open(1, WAIT));
+    const auto id = x.find_window("Tallix", WAIT);
+    ASSERT_TRUE(id) << window.terminal_output();
+
+    // Above other windows before the pointer ever went near it.
+    EXPECT_TRUE(testing::eventually(
+        [&] {
+            return run_tool({"xprop", "-id", *id, "_NET_WM_STATE"}, x.display()).out.find("_NET_WM_STATE_ABOVE") !=
+                   std::string::npos;
+        },
+        WAIT));
+    // 300 x 380 points at 1.5 pixels a point.
+    EXPECT_NE(run_tool({"xdotool", "getwindowgeometry", *id}, x.display()).out.find("Geometry: 450x570"),
+              std::string::npos);
+    EXPECT_TRUE(testing::eventually(
+        [&] {
+            const auto shot = x.capture(*id);
+            return shot && shot->count(READY_GREEN) >= TITLE_PIXELS;
+        },
+        WAIT, 100ms));
+
+    window.units().send_report(1, simhid::buzz_report(simhid::buzz_red(1)));
+    window.units().send_report(1, simhid::buzz_report());
+    ASSERT_TRUE(window.wait_for(">>> PLAYER 2 buzzed in! <<<", WAIT)) << window.output();
+    EXPECT_EQ(run_tool({"xdotool", "windowactivate", "--sync", *id}, x.display()).status, 0);
+    EXPECT_EQ(run_tool({"xdotool", "key", "space"}, x.display()).status, 0);
+    EXPECT_TRUE(window.wait_for("READY \xE2\x80\x94 waiting for a buzz...\r\n", WAIT)) << window.output();
+
+    EXPECT_EQ(run_tool({"wmctrl", "-c", "Tallix"}, x.display()).status, 0);
+    EXPECT_EQ(window.wait_exit(WAIT), 0) << window.output();
+    EXPECT_TRUE(window.output().ends_with("Goodbye!\r\n")) << window.output();
+}
+
+}  // namespace
+}  // namespace tallix

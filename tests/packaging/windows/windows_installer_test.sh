@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine, as a user without administrator rights
+# runs it: installed silently (/S) into %LOCALAPPDATA%\Programs\Tallix, the
+# installed tallix.exe answers, the Start-menu entries start the programs and
+# the help, Apps & features lists it, and its uninstaller takes all of it
+# away again. Argument: the Windows build tree, after make package-windows.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+
+export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
+"$here/../../support/prepare-wine-prefix"
+
+setup=$build/tallix-1.0.0-setup.exe
+[ -f "$setup" ] || { echo "no $setup: build it with make package-windows" >&2; exit 1; }
+shortcut_target=$build/tests/packaging/windows/shortcut_target.exe
+
+# Wine names the user's profile after the Linux user.
+profile=$WINEPREFIX/drive_c/users/$(id -un)
+installed=$profile/AppData/Local/Programs/Tallix
+menu="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tallix"
+windows_installed="C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Tallix"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallix'
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+wine "$setup" /S || fail "the installer exited $?"
+for file in tallix.exe tallixw.exe hidapi.dll DejaVuSans.ttf DejaVuSans-Bold.ttf "Tallix Help.html" \
+            LICENSE.txt NOTICES.txt Uninstall.exe; do
+  [ -f "$installed/$file" ] || fail "not installed: $file"
+done
+
+[ "$(wine "$installed/tallix.exe" --version)" = $'Tallix 1.0\r' ] || fail "the installed tallix.exe --version"
+
+expect_shortcut() {
+  local name=$1 expected=$2 target
+  target=$(wine "$shortcut_target" "$(winepath -w "$menu/$name.lnk")") || fail "unreadable shortcut: $name"
+  [ "${target%$'\r'}" = "$expected" ] || fail "shortcut $name starts '${target%$'\r'}', not '$expected'"
+}
+expect_shortcut "Tallix" "$windows_installed\\tallixw.exe|"
+expect_shortcut "Tallix (terminal)" "$windows_installed\\tallix.exe|--cli"
+expect_shortcut "Tallix Help" "$windows_installed\\Tallix Help.html|"
+
+listed=$(wine reg query "$uninstall_key" 2>/dev/null) || fail "not listed in Apps & features"
+for value in "DisplayName    REG_SZ    Tallix" "DisplayVersion    REG_SZ    1.0.0" \
+             "QuietUninstallString    REG_SZ    \"$windows_installed\\Uninstall.exe\" /S"; do
+  grep -qF "$value" <<<"$listed" || fail "Apps & features entry lacks: $value"
+done
+
+# The uninstaller copies itself away and goes on from there: wait for it.
+wine "$installed/Uninstall.exe" /S || fail "the uninstaller exited $?"
+for _ in $(seq 1 300); do
+  [ -e "$installed" ] || break
+  sleep 0.1
+done
+[ ! -e "$installed" ] || fail "left behind: $(ls "$installed")"
+[ ! -e "$menu" ] || fail "Start-menu entries left behind"
+if wine reg query "$uninstall_key" >/dev/null 2>&1; then fail "still listed in Apps & features"; fi
+echo "installed, checked and uninstalled"
