@@ -116,6 +116,23 @@ TEST(GuiApp, AnnounceCheckBoxSetsTheFlagSilently) {
     EXPECT_TRUE(w.rig.take_lines().empty());
 }
 
+// "Speech unavailable" takes a line of its own right under the announce
+// check box, once speech has failed: the check box below it moves down.
+TEST(GuiApp, SpeechUnavailableLineSitsUnderTheAnnounceCheckBox) {
+    WindowRig w(Mode::Lockout);
+    const auto announce = w.window.locate(*w.app, "##central", {"Announce player number"});
+    const auto on_top_before = w.window.locate(*w.app, "##central", {"Stay on top"});
+    w.sender.send(event::SpeechUnavailable{"no say, spd-say or espeak-ng found"});
+    w.window.frame(*w.app);
+    const auto on_top_after = w.window.locate(*w.app, "##central", {"Stay on top"});
+    ASSERT_TRUE(announce && on_top_before && on_top_after);
+    EXPECT_EQ(w.window.locate(*w.app, "##central", {"Announce player number"})->y, announce->y);
+    EXPECT_GT(on_top_after->y, on_top_before->y + 8.0f);
+    EXPECT_EQ(w.rig.take_lines(),
+              std::vector<std::string>{
+                  "Speech unavailable (no say, spd-say or espeak-ng found); player numbers will not be spoken."});
+}
+
 TEST(GuiApp, StayOnTopCheckBoxSetsTheWindowLevel) {
     WindowRig w(Mode::Lockout);
     const auto check_box = w.window.locate(*w.app, "##central", {"Stay on top"});
