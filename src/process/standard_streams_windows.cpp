@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "plumbing/utf8.hpp"
+
 namespace tallix {
 
 namespace {
@@ -18,13 +20,6 @@ std::string with_crlf_line_ends(std::string_view text) {
     return out;
 }
 
-std::wstring utf16_of(std::string_view text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
-
 // Straight to the handle, past the C library's stream: its text mode would
 // turn a CR LF into CR CR LF, and it hands a console the bytes in the
 // console's code page (mangling UTF-8 wherever that is not 65001).
@@ -35,7 +30,7 @@ void write_to(DWORD which, std::string_view text) {
     DWORD mode = 0;
     DWORD written = 0;
     if (GetConsoleMode(handle, &mode)) {
-        const std::wstring wide = utf16_of(lines);
+        const std::wstring wide = to_wide(lines);
         WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         return;
     }

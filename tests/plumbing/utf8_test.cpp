@@ -31,5 +31,26 @@ TEST(ToUtf8, EncodesEachLengthAndReplacesWhatIsNoCharacter) {
     }
 }
 
+TEST(ToWide, DecodesEachLengthAndReplacesWhatIsNoCharacter) {
+    const Utf8Case cases[] = {
+        {L"", ""},
+        {L"7 Player", "7 Player"},
+        {L"\u00e9", "\xC3\xA9"},
+        {L"READY \u2014 waiting", "READY \xE2\x80\x94 waiting"},
+        {L"\U0001F514", "\xF0\x9F\x94\x94"},                  // a surrogate pair where wchar_t has 16 bits
+        {L"\ufffdx", "\x80x"},                                  // a continuation byte alone
+        {L"\ufffd", "\xE2\x80"},                                // cut short at the end
+        {L"\ufffd\ufffd", "\xC0\xAF"},                           // overlong
+        {L"\ufffd", "\xED\xA0\x80"},                            // an encoded surrogate
+        {L"\ufffd\ufffd\ufffd\ufffd", "\xF5\x80\x80\x80"},  // past U+10FFFF: starts no character
+    };
+    for (const Utf8Case& c : cases) {
+        EXPECT_EQ(to_wide(c.utf8), c.wide) << "for " << c.utf8;
+        if (c.wide.find(L'\ufffd') == std::wstring::npos) {
+            EXPECT_EQ(to_utf8(to_wide(c.utf8)), c.utf8);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tallix

@@ -6,17 +6,11 @@
 #include <fmt/format.h>
 
 #include "plumbing/detached_thread.hpp"
+#include "plumbing/utf8.hpp"
 
 namespace tallix {
 
 namespace {
-
-std::wstring utf16_of(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
 
 // "SAPI error 0x80004001: not implemented"
 std::string sapi_error(HRESULT result) {
@@ -29,8 +23,7 @@ std::string sapi_error(HRESULT result) {
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L'.' || text.back() == L' ')) {
         text.pop_back();
     }
-    std::string words;
-    for (wchar_t c : text) words.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    std::string words = to_utf8(text);
     if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z') words[0] = static_cast<char>(words[0] - 'A' + 'a');
     const std::string code = fmt::format("SAPI error 0x{:08X}", static_cast<unsigned long>(result));
     return words.empty() ? code : code + ": " + words;
@@ -51,7 +44,7 @@ void run_voice(Receiver<std::string> texts, Sender<AppEvent> failures) {
     }
     bool reported = false;
     for (Received<std::string> text = texts.recv(); text.value; text = texts.recv()) {
-        if (voice) failure = voice->Speak(utf16_of(*text.value).c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr);
+        if (voice) failure = voice->Speak(to_wide(*text.value).c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr);
         // The first failure only: the moderator knows from then on.
         if (FAILED(failure) && !reported) {
             reported = true;

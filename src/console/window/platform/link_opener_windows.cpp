@@ -5,17 +5,11 @@
 #include <windows.h>
 
 #include "plumbing/detached_thread.hpp"
+#include "plumbing/utf8.hpp"
 
 namespace tallix {
 
 namespace {
-
-std::wstring utf16_of(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
 
 // The shell may take its time (it can start the browser before it returns)
 // and needs COM on the calling thread, so it runs on a thread of its own
@@ -35,7 +29,7 @@ LinkOpener::LinkOpener() : shell_(std::make_unique<Shell>()) {}
 LinkOpener::~LinkOpener() = default;
 
 void LinkOpener::open(const std::string& url) {
-    spawn_detached(open_with_shell, utf16_of(url));
+    spawn_detached(open_with_shell, to_wide(url));
 }
 
 }  // namespace tallix
