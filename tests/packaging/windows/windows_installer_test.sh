@@ -47,13 +47,16 @@ for value in "DisplayName    REG_SZ    Tallix" "DisplayVersion    REG_SZ    1.0.
   grep -qF "$value" <<<"$listed" || fail "Apps & features entry lacks: $value"
 done
 
-# The uninstaller copies itself away and goes on from there: wait for it.
+listed() { wine reg query "$uninstall_key" >/dev/null 2>&1; }
+
+# The uninstaller copies itself away and goes on from there: wait for all
+# of it to go.
 wine "$installed/Uninstall.exe" /S || fail "the uninstaller exited $?"
-for _ in $(seq 1 300); do
-  [ -e "$installed" ] || break
-  sleep 0.1
+for _ in $(seq 1 60); do
+  if [ ! -e "$installed" ] && [ ! -e "$menu" ] && ! listed; then break; fi
+  sleep 0.5
 done
 [ ! -e "$installed" ] || fail "left behind: $(ls "$installed")"
 [ ! -e "$menu" ] || fail "Start-menu entries left behind"
-if wine reg query "$uninstall_key" >/dev/null 2>&1; then fail "still listed in Apps & features"; fi
+if listed; then fail "still listed in Apps & features"; fi
 echo "installed, checked and uninstalled"
