@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
         tallix::ProcessSettings settings;
         status = tallix::run_tallix(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
     }
+    // The program's own text is written unbuffered; a library's may not be.
     std::fflush(stdout);
     std::fflush(stderr);
     // The scanner, readers and key reader are detached and may be inside a

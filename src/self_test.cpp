@@ -15,7 +15,8 @@ constexpr auto LAMP_STEP = std::chrono::milliseconds(120);
 constexpr auto CHIME_SPACING = std::chrono::milliseconds(900);
 constexpr auto CLOSING_PAUSE = std::chrono::milliseconds(400);
 
-// The self-test's own lines end in a plain line feed: no raw terminal here.
+// The self-test's own lines end in a line feed (CR LF on Windows, as its
+// output does): no raw terminal here.
 void print(const std::string& text) {
     write_standard_output(text);
 }

@@ -59,7 +59,7 @@ int run_tallix(std::span<const char* const> args) {
     auto status = std::make_shared<StdoutStatusSink>();
     GameServices services{status,
                           open_audio_or_report(),
-                          std::make_shared<SpeechCommand>(sender),
+                          std::make_shared<SystemSpeech>(sender),
                           std::make_shared<SteadyClock>(),
                           std::make_shared<ThreadReaderStarter>(),
                           platform_help_texts()};

@@ -16,6 +16,7 @@
 
 #include "plumbing/detached_thread.hpp"
 #include "launcher/executable_search.hpp"
+#include "plumbing/mid_sentence.hpp"
 
 extern char** environ;
 
@@ -124,11 +125,9 @@ std::string none_found(const std::vector<std::string>& candidates) {
     return "no " + names + " found";
 }
 
-// The system's reason in lower case, as it reads in the middle of a sentence.
+// "espeak-ng: permission denied"
 std::string reason_of(const std::string& program, int error) {
-    std::string text = std::system_category().message(error);
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return program + ": " + text;
+    return program + ": " + mid_sentence(std::system_category().message(error));
 }
 
 struct Launch {

@@ -1,9 +1,10 @@
 #pragma once
-// Windows ends a process that crashed with the exception's code, but under
-// Wine a crashing program exits 0 in most runs, or opens a dialog that waits
-// for a click when a display is set. Neither may look like success to
-// whoever started the program: the guard ends the process at once with
-// CRASH_EXIT_STATUS and one line on standard error instead.
+// Windows ends a process that crashed with the exception's code, but not
+// every host reads that as a failure: under Wine a crashed program does not
+// reliably exit non-zero, and may wait behind a dialog when a display is
+// set. Neither may look like success to whoever started the program: the
+// guard ends the process at once with CRASH_EXIT_STATUS and one line on
+// standard error instead, for a fault as for a C++ exception nobody caught.
 
 namespace tallix {
 

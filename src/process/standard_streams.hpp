@@ -6,7 +6,7 @@
 //    CR LF stays one), and a console gets the text as UTF-16, which shows
 //    the em dashes whatever the console's code page; a file or a pipe gets
 //    the UTF-8 bytes. A program without a console (tallixw.exe) writes
-//    nowhere.
+//    nowhere, unless it was started with its output redirected.
 
 #include <string_view>
 

@@ -45,10 +45,11 @@ BOOL WINAPI on_console_control(DWORD type) {
         if (!requests.events->send(event::Quit{})) return FALSE;
     }
     if (is_keyboard_request(type)) return TRUE;
-    // Closing the console window, logging off or shutting down: the process
-    // ends as soon as this handler returns, so it never returns. The console
-    // thread ends the process after its shutdown (lamps dark within 300 ms),
-    // well inside the 5 s the system allows a closing console.
+    // Closing the console window (logging off and shutting down reach only
+    // services): the process ends as soon as this handler returns, so it
+    // never returns. The console thread ends the process after its shutdown
+    // (lamps dark within 300 ms), well inside the 5 s the system allows a
+    // closing console.
     Sleep(INFINITE);
     return TRUE;
 }
@@ -68,7 +69,10 @@ void release_termination_requests() {
 void watch_termination_requests(Sender<AppEvent> events) {
     ControlRequests& requests = control_requests();
     std::lock_guard lock(requests.mutex);
-    if (requests.held && !events.send(event::Quit{})) return;
+    if (requests.held) {
+        requests.held = false;
+        if (!events.send(event::Quit{})) return;
+    }
     requests.events = std::move(events);
 }
 

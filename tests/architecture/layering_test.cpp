@@ -51,8 +51,8 @@ Layer layer_of(const std::string& path) {
 const std::set<std::string> STANDARD_HEADERS{
     "algorithm", "any", "array", "atomic", "bit", "bitset", "cassert", "cctype", "cerrno", "cfloat",
     "charconv", "chrono", "climits", "cmath", "compare", "concepts", "condition_variable", "cstddef",
-    "cstdint", "cstdio", "cstdlib", "cstring", "deque", "exception", "filesystem", "functional", "initializer_list",
-    "iomanip", "ios", "iosfwd", "iostream", "iterator", "latch", "limits", "list", "map", "memory",
+    "cstdint", "cstdio", "cstdlib", "cstring", "deque", "exception", "filesystem", "fstream", "functional",
+    "initializer_list", "iomanip", "ios", "iosfwd", "iostream", "iterator", "latch", "limits", "list", "map", "memory",
     "mutex", "new", "numeric", "optional", "ostream", "queue", "random", "ranges", "ratio", "set",
     "shared_mutex", "span", "sstream", "stdexcept", "stop_token", "string", "string_view",
     "system_error", "thread", "tuple", "type_traits", "typeinfo", "unordered_map", "unordered_set",
@@ -62,12 +62,14 @@ const std::set<std::string> STANDARD_HEADERS{
 // the libraries that are the same on every platform.
 bool is_portable_library_header(const std::string& header) {
     static const std::set<std::string> headers{"hidapi/hidapi.h", "imgui.h", "SDL_opengl.h"};
+    // SDL_syswm.h hands out each platform's own window types.
     return headers.contains(header) || header.starts_with("backends/imgui_impl_") ||
-           (header.starts_with("SDL") && header.ends_with(".h"));
+           (header.starts_with("SDL") && header.ends_with(".h") && header != "SDL_syswm.h");
 }
 
 // Macros that tell one operating system or compiler from another.
-const std::regex PLATFORM_CONDITIONAL(R"(^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__linux__|__unix__|__APPLE__|__MINGW32__|__MINGW64__|_MSC_VER)\b)");
+const std::regex PLATFORM_CONDITIONAL(
+    R"(^\s*#\s*(if|ifdef|ifndef|elif)\b.*(\b(WIN32|_WIN32|_WIN64|__linux|__linux__|__unix|__unix__|__APPLE__|__CYGWIN__|__MINGW32__|__MINGW64__|_MSC_VER)\b|__has_include))");
 
 struct Include {
     int line;
@@ -145,7 +147,7 @@ TEST(Layering, TheCheckFindsWrongWayIncludes) {
         {"game/game.hpp", "#include <hidapi/hidapi.h>\n#include <vector>\n", 1},
         {"controllers/reports.hpp", "#include <SDL.h>\n#include <termios.h>\n", 2},
         {"console/window/view/view_model.cpp", "#include \"console/window/gui_app.hpp\"\n", 1},
-        {"console/event_loops.cpp", "#include \"console/terminal/raw_terminal.hpp\"\n", 1},
+        {"console/event_loops.cpp", "#include \"console/terminal/moderator_terminal.hpp\"\n", 1},
         {"plumbing/channel.hpp", "#include \"game/app_event.hpp\"\n", 1},
         {"sound/chime.cpp", "  #  include <fmt/format.h>\n#include \"plumbing/channel.hpp\"\n", 0},
         {"controllers/io/unit_reader.cpp", "#include <hidapi/hidapi.h>\n#include \"game/game.hpp\"\n", 0},
@@ -157,6 +159,7 @@ TEST(Layering, TheCheckFindsWrongWayIncludes) {
         {"console/terminal/moderator_terminal.hpp",
          "#include \"console/terminal/console_key_records_windows.hpp\"\n", 1},
         {"console/terminal/stdout_status.hpp", "#ifdef _WIN32\n#endif\n#if defined(__linux__)\n#endif\n", 2},
+        {"sound/io/audio_output.cpp", "#if __has_include(<windows.h>)\n#endif\n#include <SDL_syswm.h>\n", 2},
         {"console/terminal/stdout_status_windows.cpp", "#ifdef _WIN32\n#endif\n", 0},
         {"sound/io/speech.hpp", "#ifdef SPEECH_WINDOWS_ONLY\n#endif\n", 0},
     };

@@ -81,7 +81,7 @@ TEST(HostileEnvironment, WithoutAnAudioDeviceOneNoticeAndBuzzesStillCount) {
     EXPECT_EQ(tallix.errors(), "Audio unavailable (NoDevice); continuing silently.\n");
 }
 
-TEST(HostileEnvironment, WithoutASpeechCommandBuzzesPrintAndOneLineSaysSo) {
+TEST(HostileEnvironment, WithoutASystemSpeechBuzzesPrintAndOneLineSaysSo) {
     testing::TempDir dir;
     // A search path that exists and holds programs, none of them a speech command.
     const auto bin = dir.path() / "bin";

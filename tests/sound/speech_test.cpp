@@ -82,7 +82,7 @@ class SpeechProgramChoice : public SpeechTest, public ::testing::WithParamInterf
 
 TEST_P(SpeechProgramChoice, FirstAvailableProgramSpeaksTheTextAsOneArgument) {
     for (const std::string& program : GetParam().installed) install(program);
-    SpeechCommand speech;
+    SystemSpeech speech;
     speech.speak("12 Player");
     EXPECT_EQ(recorded(1), std::vector<std::string>{GetParam().expected_program + "|1|12 Player"});
 }
@@ -100,7 +100,7 @@ TEST_F(SpeechTest, SpeechRunsInTheIdleSchedulingClass) {
     std::ofstream(script) << "#!/bin/sh\n/usr/bin/cut -d' ' -f41 /proc/$$/stat >> '" << record_.string() << "'\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
 
-    SpeechCommand speech;
+    SystemSpeech speech;
     speech.speak("1 Player");
     EXPECT_EQ(recorded(1), std::vector<std::string>{"5"});
 }
@@ -109,7 +109,7 @@ TEST_F(SpeechTest, SpeechRunsInTheIdleSchedulingClass) {
 // they may overlap; all of them are collected when they end.
 TEST_F(SpeechTest, EachTextGetsItsOwnProcessAndNoneIsLeftBehind) {
     install("say");
-    SpeechCommand speech;
+    SystemSpeech speech;
     for (const char* text : {"1 Player", "2 Player", "3 Player"}) speech.speak(text);
     EXPECT_EQ(recorded(3), (std::vector<std::string>{"say|1|1 Player", "say|1|2 Player", "say|1|3 Player"}));
 }
@@ -118,7 +118,7 @@ TEST_F(SpeechTest, EachTextGetsItsOwnProcessAndNoneIsLeftBehind) {
 // with the next text: once a program is there, it speaks.
 TEST_F(SpeechTest, MissingProgramIsSilentAndTheNextTextStillSpeaks) {
     CapturedStderr stderr_text(dir_.path() / "stderr.txt");
-    SpeechCommand speech;
+    SystemSpeech speech;
     speech.speak("5 Player");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(recorded(0).empty());
@@ -147,7 +147,7 @@ TEST_P(SpeechFailure, IsReportedOnceWithItsReason) {
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
     auto [sender, failures] = make_channel<AppEvent>();
-    SpeechCommand speech(sender);
+    SystemSpeech speech(sender);
     speech.speak("1 Player");
     speech.speak("2 Player");
     Received<AppEvent> first = failures.recv_timeout(CHILDREN_LIMIT);
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(, SpeechFailure,
 TEST_F(SpeechTest, GameSpeaksOnlyWhileAnnouncing) {
     install("say");
     GameServices services;
-    services.speech = std::make_shared<SpeechCommand>();
+    services.speech = std::make_shared<SystemSpeech>();
     services.clock = std::make_shared<SteadyClock>();
     Game game(Sender<AppEvent>{}, std::make_shared<OpenPaths>(), std::move(services), Mode::Check);
 

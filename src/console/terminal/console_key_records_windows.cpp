@@ -33,9 +33,12 @@ std::optional<KeyPress> key_press_from(const KEY_EVENT_RECORD& record) {
     if (virtual_key == VK_ESCAPE || character == 0x1b) return KeyPress{Code::Escape, 0, ctrl, alt};
     if (virtual_key == VK_RETURN) return KeyPress{Code::Enter, 0, ctrl, alt};
     if (virtual_key == VK_SPACE) return KeyPress{Code::Char, ' ', ctrl, alt};
-    // Ctrl+M is m with Control here, where a Linux terminal can only send
-    // the carriage return it shares with Enter.
-    if (is_letter_key(virtual_key) && (ctrl || character == 0)) {
+    // A letter key whose character is missing or a control code (Control
+    // held): Ctrl+M is m with Control here, where a Linux terminal can only
+    // send the carriage return it shares with Enter. A letter key that gives
+    // a character of its own is that character: AltGr, which Windows reports
+    // as Control with Alt, makes @ of Q and ć of C on some layouts.
+    if (is_letter_key(virtual_key) && character < 0x20) {
         return KeyPress{Code::Char, letter_from_key(virtual_key, modifiers), ctrl, alt};
     }
     // A terminal in front of the console may hand a line feed over as such:

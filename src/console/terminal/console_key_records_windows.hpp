@@ -4,7 +4,8 @@
 // give: Windows gives Escape with character 27, Wine with 0; Control turns a
 // letter's character into a control code; a terminal in front of the console
 // may hand over Escape quickly followed by a key as Alt+key, as a Linux
-// terminal does.
+// terminal does. Control with a letter is that letter with Control, which a
+// Linux terminal cannot always tell apart (Ctrl+M is Enter there).
 
 #include <windows.h>
 

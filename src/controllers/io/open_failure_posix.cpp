@@ -4,19 +4,9 @@
 #include <system_error>
 
 #include "controllers/io/hid_context.hpp"
+#include "plumbing/mid_sentence.hpp"
 
 namespace tallix {
-
-namespace {
-
-std::string lower_case(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-}  // namespace
 
 void forget_open_failure() {
     errno = 0;
@@ -26,7 +16,7 @@ void forget_open_failure() {
 // own text names the path too, which the message already does.
 std::string open_failure_reason() {
     const int error = errno;
-    if (error != 0) return lower_case(std::system_category().message(error));
+    if (error != 0) return mid_sentence(std::system_category().message(error));
     return last_hid_error();
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "controllers/io/hid_context.hpp"
+#include "plumbing/mid_sentence.hpp"
 
 namespace tallix {
 
@@ -18,12 +19,7 @@ std::string system_text_of(std::string text) {
         const std::size_t number_end = text.find(") ", number);
         if (number_end != std::string::npos) text.erase(0, number_end + 2);
     }
-    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
-    // "Access is denied" reads "access is denied" in the middle of a sentence.
-    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z') {
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    }
-    return text;
+    return mid_sentence(text);
 }
 
 }  // namespace

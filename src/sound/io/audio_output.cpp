@@ -8,7 +8,11 @@
 namespace tallix {
 
 AudioOpenResult open_audio_output() {
-    silence_audio_library_messages();
+    silence_system_audio_library();
+    // SDL drops messages below their category's priority; no message reaches
+    // SDL_NUM_LOG_PRIORITIES, so the audio category goes quiet and the others
+    // (the window's) keep theirs.
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
     auto devices = SdlAudioDevices::start();
     if (!devices) return {nullptr, SDL_GetError()};
     return MixerOutput::open(std::move(devices));

@@ -2,10 +2,10 @@
 
 namespace tallix {
 
-// Keeps the audio libraries' own messages off standard error, where the
-// moderator would otherwise see, on a Linux machine without a sound card,
-// eight lines of alsa-lib's configuration errors and SDL's own. Affects only
-// those libraries' audio messages, for the rest of the process.
-void silence_audio_library_messages();
+// Keeps the system's audio library's own messages off standard error, where
+// the moderator would otherwise see, on a Linux machine without a sound
+// card, eight lines of alsa-lib's configuration errors. For the rest of the
+// process. (SDL's own audio messages are silenced with SDL's.)
+void silence_system_audio_library();
 
 }  // namespace tallix

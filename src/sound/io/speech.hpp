@@ -13,12 +13,12 @@
 
 namespace tallix {
 
-class SpeechCommand final : public SpeechStarter {
+class SystemSpeech final : public SpeechStarter {
 public:
-    explicit SpeechCommand(Sender<AppEvent> failures = {});
-    ~SpeechCommand() override;
-    SpeechCommand(const SpeechCommand&) = delete;
-    SpeechCommand& operator=(const SpeechCommand&) = delete;
+    explicit SystemSpeech(Sender<AppEvent> failures = {});
+    ~SystemSpeech() override;
+    SystemSpeech(const SystemSpeech&) = delete;
+    SystemSpeech& operator=(const SystemSpeech&) = delete;
 
     void speak(const std::string& text) override;
 

@@ -21,17 +21,17 @@ ProgramLauncher::FailureHandler report_first_failure(Sender<AppEvent> failures) 
 // its own: `say` with the text as its only argument, found through PATH at
 // each call; where there is no `say`, `spd-say`, then `espeak-ng`, with the
 // same argument. Standard input, output and error are inherited.
-struct SpeechCommand::Voice {
+struct SystemSpeech::Voice {
     explicit Voice(Sender<AppEvent> failures)
         : launcher(ProgramLauncher::Priority::Background, report_first_failure(std::move(failures))) {}
     ProgramLauncher launcher;
 };
 
-SpeechCommand::SpeechCommand(Sender<AppEvent> failures) : voice_(std::make_unique<Voice>(std::move(failures))) {}
+SystemSpeech::SystemSpeech(Sender<AppEvent> failures) : voice_(std::make_unique<Voice>(std::move(failures))) {}
 
-SpeechCommand::~SpeechCommand() = default;
+SystemSpeech::~SystemSpeech() = default;
 
-void SpeechCommand::speak(const std::string& text) {
+void SystemSpeech::speak(const std::string& text) {
     voice_->launcher.launch({"say", "spd-say", "espeak-ng"}, {text});
 }
 

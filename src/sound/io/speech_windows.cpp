@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "plumbing/detached_thread.hpp"
+#include "plumbing/mid_sentence.hpp"
 #include "plumbing/utf8.hpp"
 
 namespace tallix {
@@ -18,13 +19,8 @@ std::string sapi_error(HRESULT result) {
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
         static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::wstring text = length > 0 ? std::wstring(message, length) : std::wstring();
+    const std::string words = length > 0 ? mid_sentence(to_utf8(std::wstring_view(message, length))) : std::string();
     LocalFree(message);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L'.' || text.back() == L' ')) {
-        text.pop_back();
-    }
-    std::string words = to_utf8(text);
-    if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z') words[0] = static_cast<char>(words[0] - 'A' + 'a');
     const std::string code = fmt::format("SAPI error 0x{:08X}", static_cast<unsigned long>(result));
     return words.empty() ? code : code + ": " + words;
 }
@@ -60,19 +56,19 @@ void run_voice(Receiver<std::string> texts, Sender<AppEvent> failures) {
 // Windows has no speech command: the text goes to the system's own voice
 // (SAPI), with the voice and rate set in Windows' Text to Speech settings.
 // Texts are spoken one after the other, never at the same time.
-struct SpeechCommand::Voice {
+struct SystemSpeech::Voice {
     Sender<std::string> texts;
 };
 
-SpeechCommand::SpeechCommand(Sender<AppEvent> failures) : voice_(std::make_unique<Voice>()) {
+SystemSpeech::SystemSpeech(Sender<AppEvent> failures) : voice_(std::make_unique<Voice>()) {
     auto [sender, receiver] = make_channel<std::string>();
     voice_->texts = std::move(sender);
     spawn_detached(run_voice, std::move(receiver), std::move(failures));
 }
 
-SpeechCommand::~SpeechCommand() = default;
+SystemSpeech::~SystemSpeech() = default;
 
-void SpeechCommand::speak(const std::string& text) {
+void SystemSpeech::speak(const std::string& text) {
     voice_->texts.send(text);
 }
 

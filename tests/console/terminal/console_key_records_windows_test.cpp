@@ -1,5 +1,6 @@
 // Moderator keys from Windows console input records, as Windows and Wine
-// deliver them: the same key map as a Linux terminal's bytes.
+// deliver them: the same key map as for a Linux terminal's bytes, where a
+// record tells more (Ctrl+M is m with Control, not Enter).
 
 #include "console/terminal/console_key_records_windows.hpp"
 
@@ -61,6 +62,10 @@ TEST(ConsoleKeyRecords, EachKeyGivesItsCommand) {
         {"up arrow", VK_UP, 0, NONE, std::nullopt},
         {"shift alone", VK_SHIFT, 0, SHIFT_PRESSED, std::nullopt},
         {"e acute", 'E', L'\u00e9', NONE, std::nullopt},
+        // AltGr comes as Control with Alt, with the character it makes.
+        {"altgr q gives @ (German)", 'Q', L'@', LEFT_CTRL_PRESSED | RIGHT_ALT_PRESSED, std::nullopt},
+        {"altgr c gives c acute (Polish)", 'C', L'\u0107', LEFT_CTRL_PRESSED | RIGHT_ALT_PRESSED, std::nullopt},
+        {"altgr m gives mu (German)", 'M', L'\u00b5', LEFT_CTRL_PRESSED | RIGHT_ALT_PRESSED, std::nullopt},
     };
     for (const RecordCase& c : cases) {
         const auto key = key_press_from(pressed(c));

@@ -72,7 +72,10 @@ TEST(WindowsConsole, BannerBuzzResetAndUnplugInUtf8WithCrLf) {
                                   WAIT));
     // The winner's lamp, through hidapi.dll: handset 2 of the first unit.
     EXPECT_TRUE(testing::eventually(
-        [&] { return console->units().lamp_writes(1).back().bytes == simhid::Bytes{0, 0, 0, 0xFF, 0, 0, 0, 0}; },
+        [&] {
+            const auto writes = console->units().lamp_writes(1);
+            return !writes.empty() && writes.back().bytes == simhid::Bytes{0, 0, 0, 0xFF, 0, 0, 0, 0};
+        },
         WAIT));
 
     console->type(" ");

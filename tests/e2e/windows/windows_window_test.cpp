@@ -43,8 +43,13 @@ TEST(WindowsWindow, OnTopFromTheStartScaledDrivenAndClosedThroughTheWindowManage
         },
         WAIT));
     // 300 x 380 points at 1.5 pixels a point.
-    EXPECT_NE(run_tool({"xdotool", "getwindowgeometry", *id}, x.display()).out.find("Geometry: 450x570"),
-              std::string::npos);
+    EXPECT_TRUE(testing::eventually(
+        [&] {
+            return run_tool({"xdotool", "getwindowgeometry", *id}, x.display()).out.find("Geometry: 450x570") !=
+                   std::string::npos;
+        },
+        WAIT))
+        << run_tool({"xdotool", "getwindowgeometry", *id}, x.display()).out;
     EXPECT_TRUE(testing::eventually(
         [&] {
             const auto shot = x.capture(*id);

@@ -6,18 +6,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <string>
 
-namespace {
-
-std::string utf8_of(const wchar_t* text) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), length, nullptr, nullptr);
-    return narrow;
-}
-
-}  // namespace
+#include "plumbing/utf8.hpp"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 2) return 2;
@@ -36,6 +26,6 @@ int wmain(int argc, wchar_t** argv) {
     if (link) link->Release();
     CoUninitialize();
     if (!read) return 1;
-    std::printf("%s|%s\n", utf8_of(target).c_str(), utf8_of(arguments).c_str());
+    std::printf("%s|%s\n", tallix::to_utf8(target).c_str(), tallix::to_utf8(arguments).c_str());
     return 0;
 }

@@ -3,15 +3,18 @@
 # runs it: installed silently (/S) into %LOCALAPPDATA%\Programs\Tallix, the
 # installed tallix.exe answers, the Start-menu entries start the programs and
 # the help, Apps & features lists it, and its uninstaller takes all of it
-# away again. Argument: the Windows build tree, after make package-windows.
+# away again. Arguments: the Windows build tree (after make package-windows),
+# the package's version (1.0.0) and the program's (1.0).
 set -euo pipefail
 build=$(cd "$1" && pwd)
+package_version=$2
+program_version=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
 "$here/../../support/prepare-wine-prefix"
 
-setup=$build/tallix-1.0.0-setup.exe
+setup=$build/tallix-$package_version-setup.exe
 [ -f "$setup" ] || { echo "no $setup: build it with make package-windows" >&2; exit 1; }
 shortcut_target=$build/tests/packaging/windows/shortcut_target.exe
 
@@ -30,7 +33,8 @@ for file in tallix.exe tallixw.exe hidapi.dll DejaVuSans.ttf DejaVuSans-Bold.ttf
   [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 
-[ "$(wine "$installed/tallix.exe" --version)" = $'Tallix 1.0\r' ] || fail "the installed tallix.exe --version"
+[ "$(wine "$installed/tallix.exe" --version)" = "Tallix $program_version"$'\r' ] ||
+  fail "the installed tallix.exe --version"
 
 expect_shortcut() {
   local name=$1 expected=$2 target
@@ -42,7 +46,7 @@ expect_shortcut "Tallix (terminal)" "$windows_installed\\tallix.exe|--cli"
 expect_shortcut "Tallix Help" "$windows_installed\\Tallix Help.html|"
 
 listed=$(wine reg query "$uninstall_key" 2>/dev/null) || fail "not listed in Apps & features"
-for value in "DisplayName    REG_SZ    Tallix" "DisplayVersion    REG_SZ    1.0.0" \
+for value in "DisplayName    REG_SZ    Tallix" "DisplayVersion    REG_SZ    $package_version" \
              "QuietUninstallString    REG_SZ    \"$windows_installed\\Uninstall.exe\" /S"; do
   grep -qF "$value" <<<"$listed" || fail "Apps & features entry lacks: $value"
 done

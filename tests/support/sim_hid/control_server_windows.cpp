@@ -4,10 +4,10 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -62,11 +62,19 @@ void publish_port(const std::string& port_file, unsigned port) {
 
 struct ControlServer::Endpoint {
     std::string port_file;
+    // The destructor may come while the thread still sets up: the listener
+    // and the stop request are handed over under the lock.
+    std::mutex mutex;
     SOCKET listener = INVALID_SOCKET;
-    std::atomic<bool> stopping{false};
+    bool stopping = false;
     std::thread thread;
 
+    bool stopped() {
+        std::lock_guard lock(mutex);
+        return stopping;
+    }
     void listen_and_serve();
+    void serve(SOCKET listening);
 };
 
 // Everything happens on the serving thread: the server is made while the
@@ -77,9 +85,12 @@ ControlServer::ControlServer(std::string address) : endpoint_(std::make_unique<E
 }
 
 ControlServer::~ControlServer() {
-    endpoint_->stopping = true;
-    // Closing the listener wakes the select() below.
-    closesocket(endpoint_->listener);
+    {
+        std::lock_guard lock(endpoint_->mutex);
+        endpoint_->stopping = true;
+        // Closing the listener wakes the select() of the serving thread.
+        if (endpoint_->listener != INVALID_SOCKET) closesocket(endpoint_->listener);
+    }
     endpoint_->thread.join();
     std::remove(endpoint_->port_file.c_str());
 }
@@ -87,24 +98,36 @@ ControlServer::~ControlServer() {
 void ControlServer::Endpoint::listen_and_serve() {
     WSADATA winsock{};
     if (WSAStartup(MAKEWORD(2, 2), &winsock) != 0) fail("WSAStartup");
-    listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (listener == INVALID_SOCKET) fail("socket");
+    const SOCKET listening = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (listening == INVALID_SOCKET) fail("socket");
+    {
+        std::lock_guard lock(mutex);
+        if (stopping) {
+            closesocket(listening);
+            return;
+        }
+        listener = listening;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     int length = sizeof address;
-    if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 8) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listening, 8) != 0 || getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (stopped()) return;
         fail("listening on the loopback port");
     }
     publish_port(port_file, ntohs(address.sin_port));
+    serve(listening);
+}
 
+void ControlServer::Endpoint::serve(SOCKET listening) {
     std::vector<Connection> connections;
-    while (!stopping) {
+    while (!stopped()) {
         fd_set readable;
         FD_ZERO(&readable);
-        FD_SET(listener, &readable);
+        FD_SET(listening, &readable);
         for (const auto& connection : connections) FD_SET(connection.socket, &readable);
         if (select(0, &readable, nullptr, nullptr, nullptr) == SOCKET_ERROR) break;
         for (std::size_t k = connections.size(); k-- > 0;) {
@@ -112,8 +135,8 @@ void ControlServer::Endpoint::listen_and_serve() {
             closesocket(connections[k].socket);
             connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(k));
         }
-        if (FD_ISSET(listener, &readable)) {
-            const SOCKET client = accept(listener, nullptr, nullptr);
+        if (FD_ISSET(listening, &readable)) {
+            const SOCKET client = accept(listening, nullptr, nullptr);
             if (client != INVALID_SOCKET) connections.push_back({client, {}});
         }
     }

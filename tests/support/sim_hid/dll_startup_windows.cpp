@@ -17,10 +17,8 @@
 namespace {
 
 // Never destroyed: the program may exit while a client is connected, and the
-// server's thread must not outlive the object it runs in. Kept (`used`) even
-// though nothing reads it, so that the server stays reachable and the leak
-// checker does not take it for a leak.
-[[gnu::used]] simhid::detail::ControlServer* control_server = nullptr;
+// server's thread must not outlive the object it runs in.
+simhid::detail::ControlServer* control_server = nullptr;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);

@@ -1,15 +1,15 @@
 #pragma once
 // Finds the scalable font the window's texts are set in.
 
+#include <filesystem>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace tallix {
 
 struct FontFiles {
-    std::string regular;
-    std::string bold;  // the regular file again when there is no bold one
+    std::filesystem::path regular;
+    std::filesystem::path bold;  // the regular file again when there is no bold one
 };
 
 // TrueType or OpenType files of DejaVu Sans that have every character of

@@ -28,12 +28,6 @@ bool is_file(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
-// The window's text goes to the font atlas through a UTF-8 file name.
-std::string utf8_of(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 }  // namespace
 
 // The files shipped with the program are DejaVu Sans, which has every
@@ -42,8 +36,8 @@ std::string utf8_of(const std::filesystem::path& path) {
 std::optional<FontFiles> find_text_fonts(std::u32string_view) {
     const std::filesystem::path folder = program_folder();
     if (folder.empty() || !is_file(folder / REGULAR_FILE)) return std::nullopt;
-    const std::string regular = utf8_of(folder / REGULAR_FILE);
-    return FontFiles{regular, is_file(folder / BOLD_FILE) ? utf8_of(folder / BOLD_FILE) : regular};
+    const std::filesystem::path regular = folder / REGULAR_FILE;
+    return FontFiles{regular, is_file(folder / BOLD_FILE) ? folder / BOLD_FILE : regular};
 }
 
 }  // namespace tallix

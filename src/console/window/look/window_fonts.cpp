@@ -1,7 +1,12 @@
 #include "console/window/look/window_fonts.hpp"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/window/look/font_lookup.hpp"
 
@@ -37,12 +42,22 @@ ImFont* add_builtin(float points, float scale) {
     return ImGui::GetIO().Fonts->AddFontDefault(&config);
 }
 
-ImFont* add_face(const std::string& file, float points, float scale, const ImWchar* characters) {
+// The file read here rather than by ImGui, which opens it by a narrow name:
+// on Windows that is the system code page, in which a folder named in
+// another script (the user's own, where Tallix installs) cannot be spelt.
+ImFont* add_face(const std::filesystem::path& file, float points, float scale, const ImWchar* characters) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The file can vanish or be unreadable between the lookup and now.
+    if (bytes.empty()) return add_builtin(points, scale);
+    // The atlas takes the copy over and frees it with its own allocator.
+    void* data = IM_ALLOC(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
     ImFontConfig config;
     // Glyphs land on whole pixels, so small text stays sharp.
     config.PixelSnapH = true;
-    ImFont* font = ImGui::GetIO().Fonts->AddFontFromFileTTF(file.c_str(), points * scale, &config, characters);
-    // The file can vanish or be unreadable between the lookup and now.
+    ImFont* font = ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), points * scale,
+                                                              &config, characters);
     return font ? font : add_builtin(points, scale);
 }
 

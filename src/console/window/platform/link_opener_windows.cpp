@@ -13,10 +13,18 @@ namespace {
 
 // The shell may take its time (it can start the browser before it returns)
 // and needs COM on the calling thread, so it runs on a thread of its own
-// rather than the console's.
+// rather than the console's. That thread ends as soon as the shell is done:
+// NOASYNC makes the shell finish before it returns, and NO_UI keeps a
+// failure (no browser for the address) from showing a dialog.
 void open_with_shell(std::wstring url) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof request;
+    request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    request.lpVerb = L"open";
+    request.lpFile = url.c_str();
+    request.nShow = SW_SHOWNORMAL;
+    ShellExecuteExW(&request);
     if (SUCCEEDED(com)) CoUninitialize();
 }
 
