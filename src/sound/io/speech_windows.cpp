@@ -27,10 +27,10 @@ std::string sapi_error(HRESULT result) {
 
 // The voice lives on this thread from start to end: COM is set up here, the
 // voice is made once (loading its engine takes a while, before any text
-// comes), and each text is queued with it and spoken in order while the
-// thread goes back to wait for the next one.
+// comes), and each text is queued with it and spoken in order by SAPI's own
+// thread while this one goes back to wait for the next.
 void run_voice(Receiver<std::string> texts, Sender<AppEvent> failures) {
-    // Below the threads that judge presses, as the Linux speech runs idle.
+    // Handing a text over never competes with the threads that judge presses.
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     ISpVoice* voice = nullptr;
