@@ -160,10 +160,15 @@ TEST_P(TroubledOutput, IsRetriedAtMostOncePerIntervalUntilOneLasts) {
     set_trouble(false);
     ASSERT_TRUE(a_chime_is_heard());
 
+    // The output starts its wait just before it opens; the stand-in notes an
+    // attempt a moment later, once it has the lock, and that moment varies
+    // with the machine's load. An output that did not wait would try again
+    // within microseconds.
+    constexpr auto NOTED_LATE = std::chrono::milliseconds(10);
     std::lock_guard lock(outputs_->mutex);
     const auto& attempts = outputs_->attempts;
     for (std::size_t i = 1; i < attempts.size(); ++i) {
-        EXPECT_GE(attempts[i] - attempts[i - 1], RETRY) << "attempt " << i;
+        EXPECT_GE(attempts[i] - attempts[i - 1], RETRY - NOTED_LATE) << "attempt " << i;
     }
 }
 
