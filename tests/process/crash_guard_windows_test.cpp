@@ -8,10 +8,10 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/file_contents.hpp"
 
 namespace tallix {
 namespace {
@@ -51,11 +51,7 @@ Ending run_crashing_program(const std::wstring& way) {
         ADD_FAILURE() << "cannot start the crashing program: error " << GetLastError();
     }
     CloseHandle(error_file);
-    std::ifstream in(errors, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    ending.errors = text.str();
-    in.close();
+    ending.errors = testing::file_contents(errors);
     std::filesystem::remove(errors);
     return ending;
 }

@@ -7,11 +7,10 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "console/terminal/stdout_status.hpp"
+#include "support/file_contents.hpp"
 
 namespace tallix {
 namespace {
@@ -37,12 +36,7 @@ public:
 
     bool opened() const { return file_ != INVALID_HANDLE_VALUE; }
 
-    std::string bytes() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string bytes() const { return testing::file_contents(path_); }
 
 private:
     std::filesystem::path path_;

@@ -7,9 +7,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/file_contents.hpp"
 
 namespace tallix::testing {
 
@@ -29,10 +29,7 @@ public:
     // Puts standard error back and returns what was written meanwhile.
     std::string finish() {
         restore();
-        std::ifstream in(file_);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return file_contents(file_);
     }
 
 private:

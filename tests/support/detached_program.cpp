@@ -5,23 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "support/eventually.hpp"
+#include "support/file_contents.hpp"
 #include "support/prepared_exec.hpp"
 
 namespace tallix::testing {
 
 namespace {
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // In the child, between fork and exec: system calls only.
 void redirect(int fd, const char* path, int flags) {
@@ -72,7 +64,7 @@ std::optional<int> DetachedProgram::wait_exit(std::chrono::milliseconds timeout)
     return status_;
 }
 
-std::string DetachedProgram::output() const { return contents(out_path_); }
-std::string DetachedProgram::errors() const { return contents(err_path_); }
+std::string DetachedProgram::output() const { return file_contents(out_path_); }
+std::string DetachedProgram::errors() const { return file_contents(err_path_); }
 
 }  // namespace tallix::testing

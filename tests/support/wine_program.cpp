@@ -1,23 +1,15 @@
 #include "support/wine_program.hpp"
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 
 #include "support/eventually.hpp"
+#include "support/file_contents.hpp"
 
 namespace tallix::testing {
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::string wine_environment(const std::filesystem::path& prefix) {
     return "WINEPREFIX='" + prefix.string() + "' WINEDEBUG=-all ";
@@ -104,7 +96,7 @@ WineProgram::WineProgram(const std::string& program, const std::vector<std::stri
 }
 
 std::string WineProgram::output() const {
-    return read_file(stdout_file_);
+    return file_contents(stdout_file_);
 }
 
 bool WineProgram::wait_for(const std::string& needle, std::chrono::milliseconds timeout) const {

@@ -8,12 +8,11 @@
 #include <csignal>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "console/window/platform/sdl_window_commands.hpp"
 #include "support/eventually.hpp"
+#include "support/file_contents.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -47,10 +46,7 @@ private:
 
 std::string wait_for_file(const std::filesystem::path& file) {
     testing::eventually([&] { return std::filesystem::exists(file); }, std::chrono::seconds(20));
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return testing::file_contents(file);
 }
 
 TEST(UrlOpener, BrowserStartsWithNoSignalBlockedOrIgnored) {

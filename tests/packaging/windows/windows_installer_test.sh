@@ -3,19 +3,10 @@
 # runs it: installed silently (/S) into %LOCALAPPDATA%\Programs\Tallix, the
 # installed tallix.exe answers, the Start-menu entries start the programs and
 # the help, Apps & features lists it, and its uninstaller takes all of it
-# away again. Arguments: the Windows build tree (after make package-windows),
-# the package's version (1.0.0) and the program's (1.0).
-set -euo pipefail
-build=$(cd "$1" && pwd)
-package_version=$2
-program_version=$3
-here=$(cd "$(dirname "$0")" && pwd)
+# away again. Arguments as windows_package_lib.sh says.
+source "$(dirname "$0")/windows_package_lib.sh"
 
-export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
-"$here/../../support/prepare-wine-prefix"
-
-setup=$build/tallix-$package_version-setup.exe
-[ -f "$setup" ] || { echo "no $setup: build it with make package-windows" >&2; exit 1; }
+setup=$(package_file "tallix-$package_version-setup.exe")
 shortcut_target=$build/tests/packaging/windows/shortcut_target.exe
 
 # Wine names the user's profile after the Linux user.
@@ -25,16 +16,10 @@ menu="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tallix"
 windows_installed="C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Tallix"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallix'
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
 wine "$setup" /S || fail "the installer exited $?"
-for file in tallix.exe tallixw.exe hidapi.dll DejaVuSans.ttf DejaVuSans-Bold.ttf "Tallix Help.html" \
-            LICENSE.txt NOTICES.txt Uninstall.exe; do
-  [ -f "$installed/$file" ] || fail "not installed: $file"
-done
-
-[ "$(wine "$installed/tallix.exe" --version)" = "Tallix $program_version"$'\r' ] ||
-  fail "the installed tallix.exe --version"
+expect_shipped_files "$installed"
+[ -f "$installed/Uninstall.exe" ] || fail "no uninstaller installed"
+expect_version_answer "$installed"
 
 expect_shortcut() {
   local name=$1 expected=$2 target
