@@ -90,7 +90,7 @@ void Game::on_buzz(const Seat& seat) {
     const std::uint64_t player = player_number(seat);
     switch (mode_) {
         case Mode::Lockout:
-            if (winner_ || outs_.contains(side_of(seat))) return;
+            if (winner_ || outs_.is_out(side_of(seat))) return;
             winner_ = seat;
             play_unit_chime(seat.unit);
             print_status(fmt::format(">>> PLAYER {}{} buzzed in! <<<   (others locked out — SPACE to reset)", player,
@@ -102,7 +102,7 @@ void Game::on_buzz(const Seat& seat) {
             // First per team: one player of a team in the line at a time,
             // and none of a team that is out.
             const Side side = side_of(seat);
-            if (outs_.contains(side) || side_queued(side)) return;
+            if (outs_.is_out(side) || side_queued(side)) return;
             const std::size_t ahead = queue_.size();
             queue_.push_back(seat);
             if (ahead == 0) {
@@ -201,18 +201,18 @@ void Game::on_reset() {
                 winner_.reset();
                 print_status("READY — waiting for a buzz...");
             }
-            next_tossup_judged_ = true;
+            judging_.next_tossup();
             bring_everyone_back();
             break;
         case Mode::Queue:
             // The next player in line keeps the outs: it is the same tossup.
             if (queue_.empty()) {
-                next_tossup_judged_ = true;
+                judging_.next_tossup();
                 bring_everyone_back();
                 return;
             }
             queue_.erase(queue_.begin());
-            if (queue_.empty()) next_tossup_judged_ = true;
+            if (queue_.empty()) judging_.next_tossup();
             announce_front();
             break;
         case Mode::Check:
@@ -224,7 +224,7 @@ void Game::on_reset() {
 void Game::on_toggle() {
     settle_presses();
     stop_timers();
-    next_tossup_judged_ = true;
+    judging_.next_tossup();
     mode_ = next_mode(mode_);
     winner_.reset();
     queue_.clear();
@@ -244,7 +244,7 @@ void Game::on_wrong_answer() {
     if (!answered) return;
     if (timer_.running() == TimerKind::Answer) timer_.stop();
     const Side side = side_of(*answered);
-    outs_.insert(side);
+    outs_.put_out(side);
     print_status(fmt::format("--- Wrong: {} out for this tossup — the rest may buzz.", side_label(teams(), side)));
     if (everyone_out()) {
         print_status("--- Everyone is out — SPACE for a new tossup.");
@@ -259,9 +259,7 @@ void Game::on_wrong_answer() {
 }
 
 void Game::bring_everyone_back() {
-    if (outs_.empty()) return;
-    outs_.clear();
-    print_status("New tossup — everyone may buzz.");
+    if (outs_.clear()) print_status("New tossup — everyone may buzz.");
 }
 
 bool Game::everyone_out() const {
@@ -269,7 +267,7 @@ bool Game::everyone_out() const {
     for (std::size_t slot = 0; slot < units_.size(); ++slot) {
         if (!units_[slot].connected) continue;
         for (std::size_t index = 0; index < units_[slot].player_count; ++index) {
-            if (!outs_.contains(side_of({slot, index}))) return false;
+            if (!outs_.is_out(side_of({slot, index}))) return false;
             anyone = true;
         }
     }
@@ -295,7 +293,7 @@ void Game::set_team_setup(TeamSetup setup) {
     if (!new_layout) return;
     // Another way of counting teams makes the old outs meaningless: a new tossup.
     stop_timers();
-    next_tossup_judged_ = true;
+    judging_.next_tossup();
     winner_.reset();
     queue_.clear();
     last_check_.reset();
@@ -348,7 +346,7 @@ void Game::stop_timers() {
 }
 
 void Game::tick_deadlines() {
-    if (judging_closes_ && now() >= *judging_closes_) settle_presses();
+    if (judging_.is_open() && now() >= *judging_.closes_at()) settle_presses();
     const auto due = timer_.advance(now());
     if (!due) return;
     if (due->warning && !due->ended) {
@@ -410,9 +408,9 @@ void Game::announce_front() {
 void Game::shutdown() {
     settle_presses();
     stop_timers();
-    if (phones_on_) {
+    if (listening_) {
         services_.phones->close();
-        phones_on_ = false;
+        listening_.reset();
     }
     const auto connected = std::count_if(units_.begin(), units_.end(), [](const BuzzUnit& unit) { return unit.connected; });
     auto written = std::make_shared<Countdown>(static_cast<std::size_t>(connected));

@@ -12,46 +12,18 @@
 #include "controllers/buzz_unit.hpp"
 #include "controllers/open_paths.hpp"
 #include "game/app_event.hpp"
-#include "plumbing/channel.hpp"
+#include "game/judging_window.hpp"
 #include "game/mode.hpp"
+#include "game/phone_seats.hpp"
 #include "game/seat.hpp"
 #include "game/services.hpp"
+#include "game/team_outs.hpp"
 #include "game/teams.hpp"
 #include "phones/phone_messages.hpp"
+#include "plumbing/channel.hpp"
 #include "settings/settings.hpp"
 
 namespace tallix {
-
-// A phone's seat: the slot of its one player, kept for the token its page
-// holds, so that a reload or a phone waking from sleep finds it again.
-struct PhoneSeat {
-    std::string token;
-    std::string name;
-    std::size_t slot = 0;
-    std::optional<PhoneShows> shown;  // what the phone was last told to show
-    std::optional<std::chrono::microseconds> round_trip;
-    std::uint64_t refused = 0;  // messages beyond its rate, dropped
-    // The longest of its recent round trips, but the odd few: how long its
-    // taps may take to arrive.
-    std::optional<std::chrono::microseconds> recent_round_trip;
-};
-
-// A press waiting for the judging window to close: when it was made, as
-// far as can be known, and when it arrived.
-struct PendingPress {
-    Seat seat;
-    bool withdraw = false;
-    Clock::time_point pressed;
-    Clock::time_point arrived;
-    std::optional<event::PhoneClockReading> clock;  // a phone's, read from its pings
-    bool capped = false;  // the phone's time lay beyond the window: placed at its edge
-};
-
-// The judging window's bounds: long enough for a tap on Wi-Fi to arrive
-// after a handset's press made at the same moment, short enough that
-// nobody waits noticeably for their turn.
-inline constexpr auto JUDGING_WINDOW_MIN = std::chrono::milliseconds(30);
-inline constexpr auto JUDGING_WINDOW_MAX = std::chrono::milliseconds(150);
 
 // A recognised unit that is present but could not be opened.
 struct RefusedUnit {
@@ -93,7 +65,7 @@ public:
     // connected (or in CHECK), else from the phones' round trips.
     std::optional<Clock::duration> judging_window() const;
     // The presses waiting for the open judging window to close.
-    const std::vector<PendingPress>& pending_presses() const { return pending_; }
+    const std::vector<PendingPress>& pending_presses() const { return judging_.pending(); }
     // The running timer, for the window's countdown.
     const RuleTimer& timer() const { return timer_; }
     // The answer timer on (at the rules' own figure) or off.
@@ -107,10 +79,11 @@ public:
     void remove_phone(std::size_t slot);
     // Tells every phone what to show when that changed.
     void tick_phones();
-    bool phones_on() const { return phones_on_; }
-    const std::string& join_url() const { return join_url_; }
-    const QrMatrix& join_code() const { return join_code_; }
-    const std::vector<PhoneSeat>& phone_seats() const { return phone_seats_; }
+    bool phones_on() const { return listening_.has_value(); }
+    // Where phones join while they are on.
+    const std::string& join_url() const;
+    const QrMatrix& join_code() const;
+    const std::vector<PhoneSeat>& phone_seats() const { return phone_seats_.all(); }
     // What the phone in `slot` shows now.
     PhoneShows phone_shows(std::size_t slot) const;
     Clock::time_point now() const { return services_.clock->now(); }
@@ -158,7 +131,7 @@ public:
     // Units refused at their last try, in the order they were first refused.
     const std::vector<RefusedUnit>& refused() const { return refused_; }
     // Teams and players out for this tossup after a wrong answer.
-    const std::set<Side>& outs() const { return outs_; }
+    const std::set<Side>& outs() const { return outs_.sides(); }
     const TeamSetup& team_setup() const { return settings_.teams; }
     const Settings& settings() const { return settings_; }
     bool announce() const { return settings_.announce; }
@@ -185,7 +158,6 @@ private:
     // were made. Every moderator action settles them first, so that the
     // presses made before it count before it.
     void settle_presses();
-    void log_judgement(const std::vector<PendingPress>& presses);
     void on_buzz(const Seat& seat);
     void on_withdraw(const Seat& seat);
     void on_detached(std::uint64_t unit, const std::string& path);
@@ -207,7 +179,6 @@ private:
     void on_phone_tap(const event::PhoneTap& tap);
     void on_phone_left(const std::string& token);
     void on_phone_stats(const event::PhoneStats& stats);
-    PhoneSeat* phone_seat(const std::string& token);
     void welcome(const PhoneSeat& seat);
     void phones_listening(const std::variant<PhoneService::Listening, std::string>& opened, std::string_view line);
     void all_phones_gone();
@@ -233,7 +204,7 @@ private:
     Clock::time_point started_;
     SharedOpenPaths open_paths_;
     Settings settings_;
-    std::set<Side> outs_;
+    TeamOuts outs_;
     RuleTimer timer_;
     // The buzz timer a buzz stopped on this tossup: after a wrong answer
     // the other teams get it again (not after an interruption, when the
@@ -241,17 +212,9 @@ private:
     std::optional<TimerKind> rebound_buzz_timer_;
     SharedSamples timer_end_tone_;
     SharedSamples timer_tick_;
-    bool phones_on_ = false;
-    std::string join_url_;
-    QrMatrix join_code_;
-    std::vector<PhoneSeat> phone_seats_;
-    std::vector<PendingPress> pending_;
-    std::optional<Clock::time_point> judging_closes_;
-    Clock::duration judging_length_{};  // of the window now open
-    // The tossups with judged presses, counted for the judging log: the
-    // next judgement starts another once the floor or the line was cleared.
-    std::uint64_t tossup_ = 0;
-    bool next_tossup_judged_ = true;
+    std::optional<PhoneService::Listening> listening_;  // while phones are on
+    PhoneSeats phone_seats_;
+    JudgingWindow judging_;
     std::vector<std::string> settings_notices_;
     bool speech_unavailable_ = false;
     bool settings_unsaved_ = false;

@@ -27,9 +27,9 @@ std::string phone_description(const std::string& name, const std::optional<std::
 void Game::on_toggle_phones() {
     if (!services_.phones) return;
     settle_presses();
-    if (phones_on_) {
+    if (listening_) {
         services_.phones->close();
-        phones_on_ = false;
+        listening_.reset();
         all_phones_gone();
         print_status("Phones off.");
         return;
@@ -38,7 +38,7 @@ void Game::on_toggle_phones() {
 }
 
 void Game::on_new_phone_code() {
-    if (!services_.phones || !phones_on_) return;
+    if (!services_.phones || !listening_) return;
     settle_presses();
     all_phones_gone();
     phones_listening(services_.phones->renew_code(), "New join code — every phone joins again at {}");
@@ -46,45 +46,43 @@ void Game::on_new_phone_code() {
 
 void Game::phones_listening(const std::variant<PhoneService::Listening, std::string>& opened, std::string_view line) {
     if (const auto* failure = std::get_if<std::string>(&opened)) {
-        phones_on_ = false;
+        listening_.reset();
         print_status(fmt::format("Phones unavailable ({}).", *failure));
         return;
     }
-    const auto& listening = std::get<PhoneService::Listening>(opened);
-    phones_on_ = true;
-    join_url_ = listening.join_url;
-    join_code_ = listening.join_code;
-    print_status(fmt::format(fmt::runtime(line), join_url_));
-    for (const std::string& row : qr_text_rows(join_code_)) print_status(row);
+    listening_ = std::get<PhoneService::Listening>(opened);
+    print_status(fmt::format(fmt::runtime(line), listening_->join_url));
+    for (const std::string& row : qr_text_rows(listening_->join_code)) print_status(row);
+}
+
+const std::string& Game::join_url() const {
+    static const std::string none;
+    return listening_ ? listening_->join_url : none;
+}
+
+const QrMatrix& Game::join_code() const {
+    static const QrMatrix none;
+    return listening_ ? listening_->join_code : none;
 }
 
 // Their seats stay where they are, as an unplugged unit's do.
 void Game::all_phones_gone() {
-    for (PhoneSeat& seat : phone_seats_) {
-        units_[seat.slot].connected = false;
-        seat.shown.reset();
-    }
+    for (const PhoneSeat& seat : phone_seats_.all()) units_[seat.slot].connected = false;
+    phone_seats_.forget_shown();
 }
 
 void Game::remove_phone(std::size_t slot) {
-    const auto seat = std::find_if(phone_seats_.begin(), phone_seats_.end(),
-                                   [&](const PhoneSeat& phone) { return phone.slot == slot; });
-    if (seat == phone_seats_.end() || !units_[slot].connected) return;
+    PhoneSeat* seat = phone_seats_.in_slot(slot);
+    if (seat == nullptr || !units_[slot].connected) return;
     if (services_.phones) services_.phones->drop(seat->token);
     units_[slot].connected = false;
     seat->shown.reset();
     print_status(fmt::format("[-] Phone removed (player {}).", units_[slot].player_base + 1));
 }
 
-PhoneSeat* Game::phone_seat(const std::string& token) {
-    const auto seat = std::find_if(phone_seats_.begin(), phone_seats_.end(),
-                                   [&](const PhoneSeat& phone) { return phone.token == token; });
-    return seat == phone_seats_.end() ? nullptr : &*seat;
-}
-
 void Game::on_phone_joined(event::PhoneJoined joined) {
-    if (!phones_on_) return;
-    PhoneSeat* seat = phone_seat(joined.token);
+    if (!listening_) return;
+    PhoneSeat* seat = phone_seats_.find(joined.token);
     const bool new_seat = seat == nullptr;
     bool was_connected = false;
     if (new_seat) {
@@ -94,8 +92,7 @@ void Game::on_phone_joined(event::PhoneJoined joined) {
                                   UnitKind::Phone});
         lamps_sent_.push_back(ALL_DARK);
         chimes_.push_back(std::make_shared<const Samples>(render_notes(PHONE_CHIME, UNIT_CHIME_SECONDS)));
-        phone_seats_.push_back(PhoneSeat{joined.token, {}, slot, std::nullopt, std::nullopt, 0, std::nullopt});
-        seat = &phone_seats_.back();
+        seat = &phone_seats_.add(joined.token, slot);
     } else {
         was_connected = units_[seat->slot].connected;
     }
@@ -127,16 +124,18 @@ void Game::welcome(const PhoneSeat& seat) {
 }
 
 void Game::on_phone_tap(const event::PhoneTap& tap) {
-    PhoneSeat* seat = phone_seat(tap.token);
+    PhoneSeat* seat = phone_seats_.find(tap.token);
     if (seat == nullptr || !units_[seat->slot].connected) return;
     // CHECK shows every press on the phone, though what it shows is the
     // same each time: told again at the next tick.
     if (mode_ == Mode::Check) seat->shown.reset();
-    on_press({{seat->slot, 0}, false, tap.pressed.value_or(tap.arrived), tap.arrived, tap.clock});
+    PendingPress press{{seat->slot, 0}, false, tap.pressed.value_or(tap.arrived), tap.arrived, tap.clock};
+    press.from_phone = true;
+    on_press(std::move(press));
 }
 
 void Game::on_phone_left(const std::string& token) {
-    PhoneSeat* seat = phone_seat(token);
+    PhoneSeat* seat = phone_seats_.find(token);
     if (seat == nullptr || !units_[seat->slot].connected) return;
     units_[seat->slot].connected = false;
     seat->shown.reset();
@@ -145,11 +144,7 @@ void Game::on_phone_left(const std::string& token) {
 }
 
 void Game::on_phone_stats(const event::PhoneStats& stats) {
-    if (PhoneSeat* seat = phone_seat(stats.token)) {
-        seat->round_trip = stats.round_trip;
-        seat->recent_round_trip = stats.recent_round_trip;
-        seat->refused = stats.refused;
-    }
+    phone_seats_.update(stats);
 }
 
 PhoneShows Game::phone_shows(std::size_t slot) const {
@@ -157,14 +152,14 @@ PhoneShows Game::phone_shows(std::size_t slot) const {
     if (mode_ == Mode::Check) return {PhoneState::Check, player_number(seat)};
     if (mode_ == Mode::Lockout) {
         if (winner_ == seat) return {PhoneState::Turn, 0};
-        if (outs_.contains(side_of(seat))) return {PhoneState::Out, 0};
+        if (outs_.is_out(side_of(seat))) return {PhoneState::Out, 0};
         if (winner_) return {PhoneState::Locked, 0};
         return {PhoneState::Ready, 0};
     }
     const auto place = std::find(queue_.begin(), queue_.end(), seat);
     if (place == queue_.begin() && place != queue_.end()) return {PhoneState::Turn, 0};
     if (place != queue_.end()) return {PhoneState::Queued, static_cast<std::uint64_t>(place - queue_.begin())};
-    if (outs_.contains(side_of(seat))) return {PhoneState::Out, 0};
+    if (outs_.is_out(side_of(seat))) return {PhoneState::Out, 0};
     // First per team: a teammate in the line stands for the phone's team.
     if (side_queued(side_of(seat))) return {PhoneState::Locked, 0};
     return {PhoneState::Ready, 0};
@@ -172,7 +167,7 @@ PhoneShows Game::phone_shows(std::size_t slot) const {
 
 void Game::tick_phones() {
     if (!services_.phones) return;
-    for (PhoneSeat& seat : phone_seats_) {
+    for (PhoneSeat& seat : phone_seats_.all()) {
         if (!units_[seat.slot].connected) continue;
         const PhoneShows shows = phone_shows(seat.slot);
         if (seat.shown == shows) continue;
