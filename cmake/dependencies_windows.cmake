@@ -16,7 +16,7 @@ find_package(SDL2 REQUIRED CONFIG)
 
 add_library(tallix_fmt INTERFACE)
 target_include_directories(tallix_fmt INTERFACE ${prefix}/include)
-target_compile_definitions(tallix_fmt INTERFACE FMT_HEADER_ONLY)
+target_link_libraries(tallix_fmt INTERFACE ${prefix}/lib/libfmt.a)
 
 # toml++ and Boost (Beast, Asio) are header-only: the Linux side's installed
 # headers serve, through a folder that holds nothing else (the cross compiler

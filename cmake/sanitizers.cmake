@@ -3,6 +3,16 @@
 
 set(TALLIX_SANITIZE "" CACHE STRING "Sanitizer build: address or thread")
 
+# The sanitizer trees exist to run the tests: -O1 compiles faster than -O2
+# and keeps their reports' stacks whole (with the frame pointers), and line
+# tables (-g1) are all a report needs. NDEBUG stays, so that they test the
+# code that ships.
+if(NOT TALLIX_SANITIZE STREQUAL "")
+  foreach(language C CXX)
+    set(CMAKE_${language}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  endforeach()
+endif()
+
 if(TALLIX_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "support/build_paths.hpp"
+
 namespace tallix {
 namespace {
 
@@ -193,7 +195,7 @@ TEST(Layering, TheCheckFindsWrongWayIncludes) {
 }
 
 TEST(Layering, EveryIncludeGoesTheRightWay) {
-    const fs::path root = TALLIX_SOURCE_DIR;
+    const fs::path root = fs::path(testing::source_root()) / "src";
     std::vector<std::string> violations;
     std::size_t pure_files = 0;
     std::size_t platform_files = 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/build_paths.hpp"
 #include "sim_hid/sim_hid_client.hpp"
 #include "support/eventually.hpp"
 #include "support/program_env.hpp"
@@ -42,7 +43,7 @@ public:
         std::filesystem::permissions(say, std::filesystem::perms::owner_all);
 
         const std::string socket = (dir_ / "control.sock").string();
-        std::vector<std::string> argv{TALLIX_BINARY, "--cli"};
+        std::vector<std::string> argv{testing::tallix_binary(), "--cli"};
         argv.insert(argv.end(), args.begin(), args.end());
         auto env = testing::program_env(socket, units, {"TALLIX_SIM_HID_WRITE_LOG=" + write_log()});
         for (auto& entry : env) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/build_paths.hpp"
 #include "sim_hid/sim_hid_client.hpp"
 #include "support/program_env.hpp"
 #include "support/pty_program.hpp"
@@ -21,7 +22,7 @@ constexpr auto WAIT = 20s;
 const std::string READY_LINE = "READY — waiting for a buzz...";
 
 std::unique_ptr<PtyProgram> start_cli(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
-    std::vector<std::string> argv{TALLIX_BINARY, "--cli"};
+    std::vector<std::string> argv{testing::tallix_binary(), "--cli"};
     argv.insert(argv.end(), args.begin(), args.end());
     auto cli = std::make_unique<PtyProgram>(argv, program_env(testing::control_socket_path(), "", std::move(env)));
     EXPECT_TRUE(cli->wait_for(READY_LINE, WAIT)) << cli->output();
@@ -141,7 +142,7 @@ class InfoFlags : public ::testing::TestWithParam<InfoCase> {};
 // Answered before anything starts: even a HID layer that cannot start is
 // never reached, and nothing but the answer is printed.
 TEST_P(InfoFlags, PrintTheAnswerAndExitZeroBeforeAnythingStarts) {
-    std::vector<std::string> argv{TALLIX_BINARY};
+    std::vector<std::string> argv{testing::tallix_binary()};
     argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
     PtyProgram program(argv, program_env(testing::control_socket_path(), "",
                                          {"TALLIX_SIM_HID_INIT_ERROR=no hidraw access"}));
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(, InfoFlags,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliEndToEnd, HidStartUpFailureIsTheOnlyOutput) {
-    PtyProgram cli({TALLIX_BINARY, "--cli"}, program_env(testing::control_socket_path(), "", {"TALLIX_SIM_HID_INIT_ERROR=no hidraw access"}));
+    PtyProgram cli({testing::tallix_binary(), "--cli"}, program_env(testing::control_socket_path(), "", {"TALLIX_SIM_HID_INIT_ERROR=no hidraw access"}));
     ASSERT_EQ(cli.wait_exit(WAIT), 1);
     EXPECT_EQ(cli.output(), "Failed to initialize HID: no hidraw access\r\n");
 }
@@ -174,6 +175,7 @@ TEST(CliEndToEnd, HidStartUpFailureIsTheOnlyOutput) {
 TEST(CliEndToEnd, SurvivesAClosedStandardOutput) {
     // No terminal at all and nowhere to print: the console still runs and
     // ends on SIGTERM with status 0.
+    const std::string binary = testing::tallix_binary();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -182,7 +184,7 @@ TEST(CliEndToEnd, SurvivesAClosedStandardOutput) {
         dup2(nothing, STDIN_FILENO);
         close(STDOUT_FILENO);
         for (const auto& entry : program_env(testing::control_socket_path())) putenv(strdup(entry.c_str()));
-        execl(TALLIX_BINARY, TALLIX_BINARY, "--cli", static_cast<char*>(nullptr));
+        execl(binary.c_str(), binary.c_str(), "--cli", static_cast<char*>(nullptr));
         _exit(127);
     }
     usleep(500 * 1000);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "support/build_paths.hpp"
 #include "sim_hid/sim_hid_client.hpp"
 #include "support/program_env.hpp"
 #include "support/pty_program.hpp"
@@ -33,7 +34,7 @@ SelfTestRun run_self_test(const std::string& units, std::size_t unit_count, std:
                           const std::function<void(simhid::Client&)>& plug_later = {}) {
     const std::string socket = testing::control_socket_path();
     const auto started = std::chrono::steady_clock::now();
-    PtyProgram program({TALLIX_BINARY, "--selftest", "--cli"}, testing::program_env(socket, units, extra));
+    PtyProgram program({testing::tallix_binary(), "--selftest", "--cli"}, testing::program_env(socket, units, extra));
     auto hid = simhid::Client::connect(socket);
     if (plug_later) plug_later(hid);
     EXPECT_TRUE(program.wait_for("Self-test complete", WAIT) || program.wait_for("No Buzz!", 1ms) ||

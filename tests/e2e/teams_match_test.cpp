@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/build_paths.hpp"
 #include "sim_hid/input_reports.hpp"
 #include "sim_hid/sim_hid_client.hpp"
 #include "support/eventually.hpp"
@@ -41,7 +42,7 @@ public:
         std::ofstream(settings_file_) << settings;
         const std::string socket = (config_.path() / "control.sock").string();
         cli = std::make_unique<PtyProgram>(
-            std::vector<std::string>{TALLIX_BINARY, "--cli"},
+            std::vector<std::string>{testing::tallix_binary(), "--cli"},
             testing::program_env(socket, "buzz:/dev/hidraw0,buzz:/dev/hidraw1",
                                  {"XDG_CONFIG_HOME=" + config_.path().string()}));
         hid = std::make_unique<simhid::Client>(simhid::Client::connect(socket));

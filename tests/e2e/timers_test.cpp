@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/build_paths.hpp"
 #include "sound/chime.hpp"
 #include "support/disk_audio.hpp"
 #include "support/eventually.hpp"
@@ -28,7 +29,7 @@ std::unique_ptr<PtyProgram> console_with(const testing::TempDir& config, const s
     std::filesystem::create_directories(config.path() / "tallix");
     std::ofstream(config.path() / "tallix" / "settings.toml") << "[timers]\n" << timers;
     extra.push_back("XDG_CONFIG_HOME=" + config.path().string());
-    auto cli = std::make_unique<PtyProgram>(std::vector<std::string>{TALLIX_BINARY, "--cli"},
+    auto cli = std::make_unique<PtyProgram>(std::vector<std::string>{testing::tallix_binary(), "--cli"},
                                             testing::program_env(testing::control_socket_path(), "", extra));
     EXPECT_TRUE(cli->wait_for("READY — waiting for a buzz...", WAIT));
     return cli;

@@ -1,3 +1,4 @@
+#include "support/build_paths.hpp"
 #include "reliability/console_session.hpp"
 
 #include <fmt/format.h>
@@ -10,7 +11,7 @@ namespace tallix::testing {
 
 ConsoleSession::ConsoleSession(const std::string& units, std::vector<std::string> extra_env) {
     const std::string socket = control_socket_path();
-    cli_ = std::make_unique<PtyProgram>(std::vector<std::string>{TALLIX_BINARY, "--cli"},
+    cli_ = std::make_unique<PtyProgram>(std::vector<std::string>{testing::tallix_binary(), "--cli"},
                                             program_env(socket, units, std::move(extra_env)));
     hid_ = std::make_unique<simhid::Client>(simhid::Client::connect(socket));
     if (!cli_->skip_to("READY — waiting for a buzz...", SESSION_WAIT)) throw std::runtime_error("no READY line");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "support/build_paths.hpp"
 #include "sim_hid/sim_hid_client.hpp"
 #include "support/program_env.hpp"
 #include "support/detached_program.hpp"
@@ -59,7 +60,7 @@ void expect_goodbye_on_sigterm(DetachedProgram& tallix) {
 TEST(HostileEnvironment, WithoutAnyTerminalTheConsoleRunsAndSaysGoodbyeOnSigterm) {
     testing::TempDir dir;
     const std::string socket = (dir.path() / "control.sock").string();
-    DetachedProgram tallix({TALLIX_BINARY, "--cli"}, env_with(socket, "buzz:/dev/hidraw0", {}), {}, dir.path());
+    DetachedProgram tallix({testing::tallix_binary(), "--cli"}, env_with(socket, "buzz:/dev/hidraw0", {}), {}, dir.path());
     buzz_player_two(tallix, socket);
     EXPECT_NE(tallix.output().find("=== TALLIX — quizbowl buzzer ==="), std::string::npos);
     expect_goodbye_on_sigterm(tallix);
@@ -73,7 +74,7 @@ TEST(HostileEnvironment, WithoutAnAudioDeviceOneNoticeAndBuzzesStillCount) {
     const auto no_cards = dir.path() / "alsa.conf";
     std::ofstream(no_cards).flush();
     const std::string socket = (dir.path() / "control.sock").string();
-    DetachedProgram tallix({TALLIX_BINARY, "--cli"},
+    DetachedProgram tallix({testing::tallix_binary(), "--cli"},
                            env_with(socket, "buzz:/dev/hidraw0",
                                     {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + no_cards.string()}),
                            {}, dir.path());
@@ -89,7 +90,7 @@ TEST(HostileEnvironment, WithoutASystemSpeechBuzzesPrintAndOneLineSaysSo) {
     std::filesystem::create_directories(bin);
     std::filesystem::create_symlink("/bin/true", bin / "true");
     const std::string socket = (dir.path() / "control.sock").string();
-    DetachedProgram tallix({TALLIX_BINARY, "--cli"}, env_with(socket, "buzz:/dev/hidraw0", {"PATH=" + bin.string()}),
+    DetachedProgram tallix({testing::tallix_binary(), "--cli"}, env_with(socket, "buzz:/dev/hidraw0", {"PATH=" + bin.string()}),
                            {}, dir.path());
     buzz_player_two(tallix, socket);
     EXPECT_TRUE(tallix.wait_for_output(testing::NO_SPEECH_LINE + "\r\n", WAIT)) << tallix.output();
@@ -105,7 +106,7 @@ TEST(HostileEnvironment, WithoutADisplayTheWindowConsoleFailsWithAnErrorAndStatu
     // its own to standard error.
     auto env = env_with((dir.path() / "control.sock").string(), "", {"XDG_RUNTIME_DIR=" + dir.path().string()});
     std::erase_if(env, [](const std::string& entry) { return entry.starts_with("DISPLAY="); });
-    DetachedProgram tallix({TALLIX_BINARY}, env, {"DISPLAY", "WAYLAND_DISPLAY"}, dir.path());
+    DetachedProgram tallix({testing::tallix_binary()}, env, {"DISPLAY", "WAYLAND_DISPLAY"}, dir.path());
     EXPECT_EQ(tallix.wait_exit(WAIT), 1);
     const std::string errors = tallix.errors();
     EXPECT_TRUE(errors.starts_with("Error: ")) << errors;

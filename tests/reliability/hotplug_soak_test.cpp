@@ -19,6 +19,7 @@
 #include <random>
 #include <thread>
 
+#include "support/build_paths.hpp"
 #include "sim_hid/sim_hid_client.hpp"
 #include "support/program_env.hpp"
 #include "support/pty_program.hpp"
@@ -230,7 +231,7 @@ ProcessUsage settled_usage(pid_t pid, std::size_t threads) {
 TEST(HotPlugSoak, UnitsComeAndGoWithoutLeaksAndKeepTheSlotRules) {
     const std::size_t cycles = cycle_count();
     const std::string socket = testing::control_socket_path();
-    PtyProgram cli({TALLIX_BINARY, "--cli"}, testing::program_env(socket));
+    PtyProgram cli({testing::tallix_binary(), "--cli"}, testing::program_env(socket));
     auto hid = simhid::Client::connect(socket);
     cli.type("mm");
     ASSERT_TRUE(cli.skip_to("Mode: CHECK (press buttons to hear their number) — READY.", WAIT));

@@ -19,6 +19,7 @@
 #include <random>
 #include <thread>
 
+#include "support/build_paths.hpp"
 #include "sim_hid/sim_hid_client.hpp"
 #include "support/program_env.hpp"
 #include "support/pty_program.hpp"
@@ -142,7 +143,7 @@ TEST(PressStress, EveryPressOfSixtyFourPlayersIsReportedOnceInOrderWithFlatMemor
     const std::size_t presses = press_count();
     const auto lanes = make_lanes(presses);
     const std::string socket = testing::control_socket_path();
-    PtyProgram cli({TALLIX_BINARY, "--cli"}, testing::program_env(socket, unit_list()));
+    PtyProgram cli({testing::tallix_binary(), "--cli"}, testing::program_env(socket, unit_list()));
     auto hid = simhid::Client::connect(socket);
 
     for (const Lane& lane : lanes) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "support/build_paths.hpp"
 #include "support/eventually.hpp"
 #include "support/file_contents.hpp"
 
@@ -22,7 +23,7 @@ bool run_quietly(const std::string& command) {
 // See prepare-wine-prefix. `display` is the X display of Wine's desktop.
 void prepare_wine_prefix(const std::filesystem::path& prefix, const std::string& display = {}) {
     const std::string command =
-        wine_environment(prefix) + "DISPLAY='" + display + "' '" + TALLIX_PREPARE_WINE_PREFIX + "'";
+        wine_environment(prefix) + "DISPLAY='" + display + "' '" + source_root() + "/tests/support/prepare-wine-prefix'";
     if (!run_quietly(command)) throw std::runtime_error("cannot prepare the Wine prefix " + prefix.string());
 }
 
@@ -84,7 +85,7 @@ WineDesktop::~WineDesktop() {
 }
 
 WindowsBuild windows_build() {
-    const std::filesystem::path build = TALLIX_WINDOWS_BUILD_DIR;
+    const std::filesystem::path build = windows_build_dir();
     return {build / "simulated", build / "wine-prefix", build / "tests"};
 }
 

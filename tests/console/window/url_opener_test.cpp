@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/build_paths.hpp"
 #include "console/window/platform/sdl_window_commands.hpp"
 #include "support/eventually.hpp"
 #include "support/file_contents.hpp"
@@ -51,7 +52,7 @@ std::string wait_for_file(const std::filesystem::path& file) {
 
 TEST(UrlOpener, BrowserStartsWithNoSignalBlockedOrIgnored) {
     TempDir dir;
-    std::filesystem::copy_file(SIGNAL_REPORT, dir.path() / "xdg-open");
+    std::filesystem::copy_file(testing::signal_report(), dir.path() / "xdg-open");
     const auto report = dir.path() / "report";
     const ScopedEnv path("PATH", dir.path().string());
     const ScopedEnv report_file("SIGNAL_REPORT_FILE", report.string());

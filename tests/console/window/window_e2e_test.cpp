@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "support/build_paths.hpp"
 #include "sim_hid/sim_hid_client.hpp"
 #include "support/program_env.hpp"
 #include "sim_hid/input_reports.hpp"
@@ -85,7 +86,7 @@ std::optional<std::size_t> writes_once(simhid::Client& hid, simhid::UnitId unit,
 }
 
 TEST(WindowEndToEnd, WithoutADisplayTheToolkitErrorEndsTheRun) {
-    PtyProgram tallix({TALLIX_BINARY}, window_env(testing::control_socket_path(), "", ""));
+    PtyProgram tallix({testing::tallix_binary()}, window_env(testing::control_socket_path(), "", ""));
     EXPECT_TRUE(tallix.wait_for("Error: ", WAIT)) << tallix.output();
     EXPECT_EQ(tallix.wait_exit(WAIT), 1);
     EXPECT_EQ(testing::count_of(tallix.output(), "Goodbye!"), 0u);
@@ -97,7 +98,7 @@ TEST(WindowEndToEnd, BuzzShowsThePlayerSpaceResetsClosingTurnsTheLampsOff) {
     const std::string socket = testing::control_socket_path();
     const testing::TempDir dir;
     const std::string write_log = (dir.path() / "writes.log").string();
-    PtyProgram tallix({TALLIX_BINARY}, window_env(socket, "buzz:/dev/hidraw0", x.display(),
+    PtyProgram tallix({testing::tallix_binary()}, window_env(socket, "buzz:/dev/hidraw0", x.display(),
                                                   {"TALLIX_SIM_HID_WRITE_LOG=" + write_log}));
     auto hid = simhid::Client::connect(socket);
     const simhid::UnitId unit = hid.plugged_units().at(0);
@@ -147,7 +148,7 @@ TEST(WindowEndToEnd, TheBannerNamesTheTeamInItsColour) {
     std::filesystem::create_directories(config.path() / "tallix");
     std::ofstream(config.path() / "tallix" / "settings.toml") << "[teams]\nlayout = \"units\"\nnames = [\"Red\", \"Blue Jays\"]\n";
     const std::string socket = testing::control_socket_path();
-    PtyProgram tallix({TALLIX_BINARY}, window_env(socket, "buzz:/dev/hidraw0,buzz:/dev/hidraw1", x.display(),
+    PtyProgram tallix({testing::tallix_binary()}, window_env(socket, "buzz:/dev/hidraw0,buzz:/dev/hidraw1", x.display(),
                                                   {"XDG_CONFIG_HOME=" + config.path().string()}));
     auto hid = simhid::Client::connect(socket);
     const simhid::UnitId second = hid.plugged_units().at(1);
@@ -181,7 +182,7 @@ TEST(WindowEndToEnd, WithOnlyOpenGl21TheWindowStillDrawsItsBanner) {
     if (!x.available()) GTEST_SKIP() << "Xvfb could not start";
     std::vector<std::string> env = window_env(testing::control_socket_path(), "", x.display());
     env.push_back("MESA_GL_VERSION_OVERRIDE=2.1");
-    PtyProgram tallix({TALLIX_BINARY}, env);
+    PtyProgram tallix({testing::tallix_binary()}, env);
     const auto window = x.find_window("Tallix", WAIT);
     ASSERT_TRUE(window) << ending_of(tallix);
     EXPECT_TRUE(shows_title_in(x, *window, READY_GREEN)) << tallix.output();
@@ -192,7 +193,7 @@ TEST(WindowEndToEnd, WithOnlyOpenGl21TheWindowStillDrawsItsBanner) {
 TEST(WindowEndToEnd, TerminationSignalClosesTheWindowOnce) {
     XSession x(false);
     if (!x.available()) GTEST_SKIP() << "Xvfb could not start";
-    PtyProgram tallix({TALLIX_BINARY}, window_env(testing::control_socket_path(), "", x.display()));
+    PtyProgram tallix({testing::tallix_binary()}, window_env(testing::control_socket_path(), "", x.display()));
     const auto window = x.find_window("Tallix", WAIT);
     ASSERT_TRUE(window) << ending_of(tallix);
     tallix.signal(SIGTERM);

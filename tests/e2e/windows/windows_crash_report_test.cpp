@@ -14,6 +14,7 @@
 #include <regex>
 #include <string>
 
+#include "support/build_paths.hpp"
 #include "support/wine_program.hpp"
 #include "support/xvfb_session.hpp"
 
@@ -61,7 +62,7 @@ TEST(WindowsCrashReport, FramesResolveToTheProgramsSourceAndTheNextStartNamesThe
     ASSERT_FALSE(report.empty()) << crash.terminal_output();
 
     const auto resolved =
-        testing::run_tool({TALLIX_RESOLVE_CRASH_REPORT, report.string(), crashing.parent_path().string()}, "");
+        testing::run_tool({testing::source_root() + "/scripts/windows/resolve-crash-report", report.string(), crashing.parent_path().string()}, "");
     EXPECT_EQ(resolved.status, 0);
     // The faulting function first, then main, which called it.
     EXPECT_TRUE(std::regex_search(

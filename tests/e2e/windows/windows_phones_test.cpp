@@ -13,6 +13,7 @@
 #include <fstream>
 #include <regex>
 
+#include "support/build_paths.hpp"
 #include "support/detached_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/wine_program.hpp"
@@ -95,7 +96,7 @@ TEST(WindowsPhones, TheProgramServesThePageAndAPhoneBuzzes) {
     ASSERT_TRUE(std::regex_search(output, found, std::regex(R"(http://127\.0\.0\.1:\d+/\?k=[0-9a-f]{32})")));
 
     testing::TempDir scratch;
-    testing::DetachedProgram phone({"/usr/bin/python3", "-c", PHONE, TALLIX_BROWSER_SUPPORT, found.str()}, {}, {},
+    testing::DetachedProgram phone({"/usr/bin/python3", "-c", PHONE, testing::source_root() + "/tests/support/browser", found.str()}, {}, {},
                                    scratch.path());
     ASSERT_TRUE(phone.wait_for_output("turn\n", WAIT)) << phone.output() << phone.errors();
     EXPECT_TRUE(console.wait_for("[+] Phone connected \xE2\x80\x94 player 5 (Wine) ready.\r\n", WAIT));

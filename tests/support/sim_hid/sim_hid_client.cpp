@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "eventually.hpp"
+#include "support/build_paths.hpp"
 #include "plumbing/utf8.hpp"
 #include "sim_hid/hex_codec.hpp"
 #include "sim_hid/text_codec.hpp"
@@ -124,7 +125,7 @@ int try_connect_loopback(const std::string& port_file) {
 }  // namespace
 
 std::string preload_library_path() {
-    return TALLIX_SIM_HID_PRELOAD_LIBRARY;
+    return tallix::testing::sim_hid_preload_library();
 }
 
 std::vector<std::string> preload_environment(const std::string& control_socket, const std::string& units) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim_hid/input_reports.hpp"
+#include "support/build_paths.hpp"
 #include "sim_hid/sim_hid_client.hpp"
 
 extern char** environ;
@@ -39,15 +40,15 @@ public:
         posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
         posix_spawn_file_actions_adddup2(&actions, input_ends[0], STDIN_FILENO);
         posix_spawn_file_actions_addclose(&actions, input_ends[1]);
-        char program[] = SIM_HID_PROBE;
-        char* arguments[] = {program, nullptr};
-        const int error = posix_spawn(&pid_, program, &actions, nullptr, arguments, environment.data());
+        std::string program = tallix::testing::sim_hid_probe();
+        char* arguments[] = {program.data(), nullptr};
+        const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, arguments, environment.data());
         posix_spawn_file_actions_destroy(&actions);
         close(pipe_ends[1]);
         close(input_ends[0]);
         output_ = pipe_ends[0];
         input_ = input_ends[1];
-        if (error != 0) throw std::runtime_error("cannot start " + std::string(program));
+        if (error != 0) throw std::runtime_error("cannot start " + program);
     }
 
     ~Probe() {
@@ -119,7 +120,7 @@ TEST_F(PreloadedLayer, StandsInForTheRealLibraryAndIsDrivenOverTheSocket) {
 
 TEST_F(PreloadedLayer, InitFailsWithTheTextFromTheEnvironment) {
     auto environment = simhid::preload_environment(socket_path_);
-    environment.push_back("TALLIX_SIM_HID_INIT_ERROR=Couldn't open the HID subsystem");
+    environment.emplace_back("TALLIX_SIM_HID_INIT_ERROR=Couldn't open the HID subsystem");
     Probe probe(environment);
     EXPECT_EQ(probe.finish(), 1);
     EXPECT_EQ(probe.output(), "hid_init failed: Couldn't open the HID subsystem\n");
