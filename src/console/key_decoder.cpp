@@ -98,6 +98,7 @@ std::optional<Command> command_for(const KeyPress& key) {
         case 'l': return Command::ComputationTimer;
         case 'b': return Command::BonusTimer;
         case 'p': return Command::TogglePhones;
+        case 'f': return Command::ForgetPhones;
         case 'q': return Command::Quit;
         case 'c': return key.ctrl ? std::optional(Command::Quit) : std::nullopt;
         default: return std::nullopt;

@@ -31,6 +31,7 @@ enum class Command : std::uint8_t {
     ComputationTimer,
     BonusTimer,
     TogglePhones,
+    ForgetPhones,
 };
 
 class KeyDecoder {

@@ -76,10 +76,14 @@ struct StartTimer {
 struct TogglePhones {};
 // A phone's page joined (or joined again to change its name or team).
 // `token` is its seat; `team` its choice, by place in team order.
+// `connection` numbers the connection it came on (from 1, for the life of
+// the program), `address` is where that connection came from.
 struct PhoneJoined {
     std::string token;
     std::string name;
     std::optional<std::size_t> team;
+    std::uint64_t connection = 0;
+    std::string address = {};
 };
 // How a phone's clock reads against ours, from the exchange of pings whose
 // answer is trusted most: the phone's clock minus ours, and that exchange's
@@ -96,10 +100,12 @@ struct PhoneTap {
     std::chrono::steady_clock::time_point arrived;
     std::optional<std::chrono::steady_clock::time_point> pressed = std::nullopt;
     std::optional<PhoneClockReading> clock = std::nullopt;
+    std::uint64_t connection = 0;
 };
 // A phone's connection ended.
 struct PhoneLeft {
     std::string token;
+    std::uint64_t connection = 0;
 };
 // How a phone's connection fares: its latest round trip, the longest of its
 // recent ones but the odd few (what its taps may take to arrive), and the
@@ -109,7 +115,14 @@ struct PhoneStats {
     std::chrono::microseconds round_trip;
     std::uint64_t refused = 0;
     std::chrono::microseconds recent_round_trip = round_trip;
+    std::uint64_t connection = 0;
 };
+// The phones' server failed and stopped; `reason` says why.
+struct PhonesStopped {
+    std::string reason;
+};
+// The moderator's forget key: departed phones give up their seats.
+struct ForgetPhones {};
 
 }  // namespace event
 
@@ -120,7 +133,7 @@ using AppEvent = std::variant<event::Buzz, event::Withdraw, event::Attached, eve
                               event::Refused, event::RefusedGone, event::SpeechUnavailable,
                               event::SettingsUnsaved, event::WrongAnswer, event::CycleTeams, event::StartTimer,
                               event::TogglePhones, event::PhoneJoined, event::PhoneTap, event::PhoneLeft,
-                              event::PhoneStats>;
+                              event::PhoneStats, event::PhonesStopped, event::ForgetPhones>;
 
 inline bool is_quit(const AppEvent& e) { return std::holds_alternative<event::Quit>(e); }
 

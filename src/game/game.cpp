@@ -75,8 +75,10 @@ void Game::handle(AppEvent event) {
                    [&](event::TogglePhones&) { on_toggle_phones(); },
                    [&](event::PhoneJoined& e) { on_phone_joined(std::move(e)); },
                    [&](event::PhoneTap& e) { on_phone_tap(e); },
-                   [&](event::PhoneLeft& e) { on_phone_left(e.token); },
+                   [&](event::PhoneLeft& e) { on_phone_left(e.token, e.connection); },
                    [&](event::PhoneStats& e) { on_phone_stats(e); },
+                   [&](event::PhonesStopped& e) { on_phones_stopped(e.reason); },
+                   [&](event::ForgetPhones&) { forget_departed_phones(); },
                },
                event);
 }
@@ -90,7 +92,7 @@ void Game::on_buzz(const Seat& seat) {
     const std::uint64_t player = player_number(seat);
     switch (mode_) {
         case Mode::Lockout:
-            if (winner_ || outs_.is_out(side_of(seat))) return;
+            if (winner_ || is_out(seat)) return;
             winner_ = seat;
             play_unit_chime(seat.unit);
             print_status(fmt::format(">>> PLAYER {}{} buzzed in! <<<   (others locked out — SPACE to reset)", player,
@@ -102,7 +104,7 @@ void Game::on_buzz(const Seat& seat) {
             // First per team: one player of a team in the line at a time,
             // and none of a team that is out.
             const Side side = side_of(seat);
-            if (outs_.is_out(side) || side_queued(side)) return;
+            if (is_out(seat) || side_queued(side)) return;
             const std::size_t ahead = queue_.size();
             queue_.push_back(seat);
             if (ahead == 0) {
@@ -267,7 +269,7 @@ bool Game::everyone_out() const {
     for (std::size_t slot = 0; slot < units_.size(); ++slot) {
         if (!units_[slot].connected) continue;
         for (std::size_t index = 0; index < units_[slot].player_count; ++index) {
-            if (!outs_.is_out(side_of({slot, index}))) return false;
+            if (!is_out({slot, index})) return false;
             anyone = true;
         }
     }
@@ -449,6 +451,7 @@ void Game::on_found(HidDevice device, std::string path, UnitKind kind) {
                                             std::move(path), slot, kind});
 
     BuzzUnit unit{std::move(lamp_sender), player_base, players_of(kind), true, kind};
+    players_given_ = std::max<std::uint64_t>(players_given_, player_base + players_of(kind));
     if (slot == units_.size()) {
         units_.push_back(std::move(unit));
         lamps_sent_.push_back(ALL_DARK);
@@ -468,9 +471,7 @@ bool Game::send_lamps(std::size_t slot, const LampState& lamps) {
 }
 
 std::uint64_t Game::highest_player() const {
-    std::uint64_t highest = 0;
-    for (const BuzzUnit& unit : units_) highest = std::max<std::uint64_t>(highest, unit.player_base + unit.player_count);
-    return highest;
+    return players_given_;
 }
 
 void Game::play(const SharedSamples& samples) {
@@ -483,14 +484,14 @@ void Game::play_timer_sound(const SharedSamples& samples) {
 
 void Game::announce_num(bool announce, std::uint64_t player) {
     if (!announce) return;
-    services_.speech->speak(speakable(fmt::format("{} Player", player)));
+    services_.speech->speak(player, speakable(fmt::format("{} Player", player)));
 }
 
 void Game::announce_seat(const Seat& seat) {
     const auto team = team_of(seat);
     if (!team) return announce_num(settings_.announce, player_number(seat));
     if (!settings_.announce) return;
-    services_.speech->speak(speakable(fmt::format("{}, {} Player", *team, player_number(seat))));
+    services_.speech->speak(player_number(seat), speakable(fmt::format("{}, {} Player", *team, player_number(seat))));
 }
 
 std::uint64_t Game::player_number(const Seat& seat) const {

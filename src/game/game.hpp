@@ -77,6 +77,9 @@ public:
     void on_new_phone_code();
     // Moderator: ends a phone's connection; its seat stays, as an unplugged unit's.
     void remove_phone(std::size_t slot);
+    // Moderator: the seats of the phones that have left are given up; their
+    // player numbers are never given again in this run.
+    void forget_departed_phones();
     // Tells every phone what to show when that changed.
     void tick_phones();
     bool phones_on() const { return listening_.has_value(); }
@@ -132,6 +135,8 @@ public:
     const std::vector<RefusedUnit>& refused() const { return refused_; }
     // Teams and players out for this tossup after a wrong answer.
     const std::set<Side>& outs() const { return outs_.sides(); }
+    // Players sitting this tossup out on their own: phones that took a seat during it.
+    const std::set<std::uint64_t>& sitting_out() const { return outs_.players(); }
     const TeamSetup& team_setup() const { return settings_.teams; }
     const Settings& settings() const { return settings_; }
     bool announce() const { return settings_.announce; }
@@ -152,6 +157,8 @@ private:
     // judging window while phones are connected.
     void on_press(PendingPress press);
     void on_unit_press(const Seat& seat, bool withdraw, std::optional<Clock::time_point> read_at);
+    // The player at `seat` may not ring in on this tossup.
+    bool is_out(const Seat& seat) const { return outs_.is_out(side_of(seat), player_number(seat)); }
     // Whether a press from `seat` could change the floor or the line now.
     bool press_counts(const Seat& seat) const;
     // Closes the judging window: its presses take effect in the order they
@@ -177,8 +184,13 @@ private:
     void save_settings();
     void on_phone_joined(event::PhoneJoined joined);
     void on_phone_tap(const event::PhoneTap& tap);
-    void on_phone_left(const std::string& token);
+    void on_phone_left(const std::string& token, std::uint64_t connection);
     void on_phone_stats(const event::PhoneStats& stats);
+    void on_phones_stopped(const std::string& reason);
+    // A new phone past the seats' cap: told so, and counted for the moderator.
+    void refuse_seat(const std::string& token);
+    // The slot for a new phone seat: a forgotten one's, else a new one.
+    std::size_t phone_slot();
     void welcome(const PhoneSeat& seat);
     void phones_listening(const std::variant<PhoneService::Listening, std::string>& opened, std::string_view line);
     void all_phones_gone();
@@ -214,7 +226,13 @@ private:
     SharedSamples timer_tick_;
     std::optional<PhoneService::Listening> listening_;  // while phones are on
     PhoneSeats phone_seats_;
+    std::vector<std::size_t> forgotten_slots_;  // phone slots free for a new seat
+    SharedSamples phone_chime_;  // one for every phone, made with the first
+    std::uint64_t seats_refused_ = 0;
+    std::optional<Clock::time_point> refusal_said_;
     JudgingWindow judging_;
+    // The highest player number handed out: a number is never given twice.
+    std::uint64_t players_given_ = 0;
     std::vector<std::string> settings_notices_;
     bool speech_unavailable_ = false;
     bool settings_unsaved_ = false;

@@ -28,13 +28,16 @@ std::optional<Clock::time_point> Game::next_deadline() const {
 bool Game::press_counts(const Seat& seat) const {
     if (seat.unit >= units_.size()) return false;
     const Side side = side_of(seat);
-    if (outs_.is_out(side)) return false;
+    if (is_out(seat)) return false;
     if (mode_ == Mode::Lockout) return !winner_;
     return mode_ == Mode::Queue && !side_queued(side);
 }
 
 void Game::on_press(PendingPress press) {
     const auto window = judging_window();
+    // The presses of a window that should have closed (its last phone left,
+    // or the game thread was busy) come first: they were made before.
+    if (judging_.is_open() && (!window || press.arrived >= *judging_.closes_at())) settle_presses();
     if (!window) {
         if (press.withdraw) {
             on_withdraw(press.seat);
@@ -43,7 +46,9 @@ void Game::on_press(PendingPress press) {
         }
         return;
     }
-    place_in_window(press, *window);
+    // A unit's press keeps the moment its report was read, however late
+    // the game took it; only a phone's claim is bounded by the window.
+    if (press.from_phone) place_in_window(press, *window);
     if (!judging_.is_open()) {
         // Only a press that could take the floor or a place opens a window;
         // the rest change nothing, now as later.
@@ -66,6 +71,11 @@ void Game::settle_presses() {
     if (!judging_.is_open()) return;
     const Judgement judgement = judging_.close();
     if (services_.judging_log) services_.judging_log->record(judgement_entry(judgement));
+    for (const PendingPress& press : judgement.presses) {
+        if (press.capped) {
+            if (PhoneSeat* seat = phone_seats_.in_slot(press.seat.unit)) ++seat->at_window_start;
+        }
+    }
     for (const PendingPress& press : judgement.presses) {
         if (press.withdraw) {
             on_withdraw(press.seat);

@@ -14,6 +14,11 @@ double ms_between(Clock::time_point from, Clock::time_point to) {
 
 // How a press was placed, in the log's words.
 std::string placed_by(const PendingPress& press) {
+    if (press.set_aside_for) {
+        return fmt::format("its round trip of {:.1f} ms is over {} ms: its own time set aside, placed at its arrival",
+                           std::chrono::duration<double, std::milli>(*press.set_aside_for).count(),
+                           SLOW_PHONE_ROUND_TRIP.count());
+    }
     if (press.clock) {
         std::string how = fmt::format("phone clock {:+.1f} ms from ours, read over a {:.1f} ms round trip",
                                       press.clock->offset_ms, press.clock->round_trip_ms);
@@ -30,14 +35,18 @@ std::optional<Clock::duration> judging_window_length(
     std::span<const std::optional<std::chrono::microseconds>> round_trips) {
     std::optional<Clock::duration> longest;
     for (const auto& round_trip : round_trips) {
-        // A phone whose round trips are not known yet gets the longest wait.
-        const Clock::duration trip = round_trip.value_or(JUDGING_WINDOW_MAX);
+        if (!judged_by_own_clock(round_trip)) continue;
+        const Clock::duration trip = *round_trip;
         longest = std::max(longest.value_or(trip), trip);
     }
     if (!longest) return std::nullopt;
     // A full round trip for a one-way delay: room for a tap delayed more
     // than its way back.
     return std::clamp<Clock::duration>(*longest, JUDGING_WINDOW_MIN, JUDGING_WINDOW_MAX);
+}
+
+bool judged_by_own_clock(std::optional<std::chrono::microseconds> recent_round_trip) {
+    return recent_round_trip && *recent_round_trip <= SLOW_PHONE_ROUND_TRIP;
 }
 
 void place_in_window(PendingPress& press, Clock::duration window) {

@@ -26,6 +26,13 @@ namespace tallix {
 inline constexpr auto JUDGING_WINDOW_MIN = std::chrono::milliseconds(30);
 inline constexpr auto JUDGING_WINDOW_MAX = std::chrono::milliseconds(150);
 
+// A phone whose recent round trip is longer than this is on a network far
+// slower than a room's Wi-Fi, or holds back its answers to the pings: its
+// own time is set aside (its taps count when they arrive) and it does not
+// lengthen the window for everyone. Up to this, a phone is judged by its
+// own clock whatever the other phones do.
+inline constexpr auto SLOW_PHONE_ROUND_TRIP = std::chrono::milliseconds(100);
+
 // A press waiting for the judging window to close: when it was made, as
 // far as can be known, and when it arrived.
 struct PendingPress {
@@ -37,12 +44,17 @@ struct PendingPress {
     bool capped = false;  // the phone's time lay beyond the window: placed at its edge
     std::uint64_t player = 0;
     bool from_phone = false;
+    // A slow phone's round trip, for which its own time was set aside.
+    std::optional<std::chrono::microseconds> set_aside_for = std::nullopt;
 };
 
 // How long presses wait to be judged together, from the recent round trips
-// of the connected phones (none: a phone not measured yet): none without a
-// phone.
+// of the connected phones: none without a phone judged by its own clock
+// (a phone not measured yet, or slow, counts its taps at arrival).
 std::optional<Clock::duration> judging_window_length(std::span<const std::optional<std::chrono::microseconds>> round_trips);
+
+// Whether a phone's taps are placed by its own clock.
+bool judged_by_own_clock(std::optional<std::chrono::microseconds> recent_round_trip);
 
 // Where a press is placed in a window of `window`: never before the window
 // could hold it, nor after it arrived, so that a phone whose clock is wrong,

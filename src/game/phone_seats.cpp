@@ -19,12 +19,20 @@ PhoneSeat* PhoneSeats::in_slot(std::size_t slot) {
 }
 
 PhoneSeat& PhoneSeats::add(std::string token, std::size_t slot) {
-    seats_.push_back(PhoneSeat{std::move(token), {}, slot, std::nullopt, std::nullopt, 0, std::nullopt});
+    PhoneSeat seat;
+    seat.token = std::move(token);
+    seat.slot = slot;
+    seats_.push_back(std::move(seat));
     return seats_.back();
 }
 
+void PhoneSeats::remove(std::size_t slot) {
+    std::erase_if(seats_, [&](const PhoneSeat& seat) { return seat.slot == slot; });
+}
+
 void PhoneSeats::update(const event::PhoneStats& stats) {
-    if (PhoneSeat* seat = find(stats.token)) {
+    PhoneSeat* seat = find(stats.token);
+    if (seat != nullptr && (stats.connection == 0 || stats.connection == seat->connection)) {
         seat->round_trip = stats.round_trip;
         seat->recent_round_trip = stats.recent_round_trip;
         seat->refused = stats.refused;

@@ -18,6 +18,11 @@
 
 namespace tallix {
 
+// At most this many seats, twice the phones that can be connected at once:
+// room for phones that left and may come back, never without end (every
+// seat keeps a player number for good).
+inline constexpr std::size_t MAX_PHONE_SEATS = 128;
+
 struct PhoneSeat {
     std::string token;
     std::string name;
@@ -28,6 +33,13 @@ struct PhoneSeat {
     // The longest of its recent round trips, but the odd few: how long its
     // taps may take to arrive.
     std::optional<std::chrono::microseconds> recent_round_trip;
+    // The connection it is on (numbered by the server, 0: not known), and
+    // the last one the moderator ended: a late word from that one or an
+    // earlier one is no longer the phone's.
+    std::uint64_t connection = 0;
+    std::uint64_t dropped_through = 0;
+    // Taps whose own time lay before the judging window: placed at its start.
+    std::uint64_t at_window_start = 0;
 };
 
 class PhoneSeats {
@@ -38,7 +50,11 @@ public:
     // The seat in unit slot `slot`; null when that slot is no phone's.
     PhoneSeat* in_slot(std::size_t slot);
     PhoneSeat& add(std::string token, std::size_t slot);
-    // How the phone's connection fares, as its server measured it.
+    // The seat in `slot` is given up.
+    void remove(std::size_t slot);
+    bool full() const { return seats_.size() >= MAX_PHONE_SEATS; }
+    // How the phone's connection fares, as its server measured it; nothing
+    // from a connection the phone has left.
     void update(const event::PhoneStats& stats);
     // Every phone is to be told again what to show once it is back.
     void forget_shown();

@@ -4,6 +4,7 @@
 // steady clock, reader threads); tests hand in recorders.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "controllers/unit_kind.hpp"
 #include "game/app_event.hpp"
 #include "game/help_texts.hpp"
+#include "phones/phone_messages.hpp"
 #include "phones/qr_matrix.hpp"
 #include "plumbing/channel.hpp"
 #include "settings/settings.hpp"
@@ -41,11 +43,12 @@ public:
     virtual void play_timer_sound(const SharedSamples& samples) = 0;
 };
 
-// Starts speaking a text; returns at once.
+// Starts speaking a text about a player (their number, and team); returns
+// at once.
 class SpeechStarter {
 public:
     virtual ~SpeechStarter() = default;
-    virtual void speak(const std::string& text) = 0;
+    virtual void speak(std::uint64_t player, const std::string& text) = 0;
 };
 
 // The monotonic clock of the lamps' blinking.
@@ -89,18 +92,21 @@ public:
     struct Listening {
         std::string join_url;  // "http://ADDRESS:PORT/?k=CODE"
         QrMatrix join_code;    // the same as a QR code
+        // The number of the first connection of this code: an event of an
+        // earlier one is late, from a code that has ended.
+        std::uint64_t first_connection = 0;
     };
     virtual ~PhoneService() = default;
     // Listens with a new join code; the reason in words when it cannot.
     virtual std::variant<Listening, std::string> open() = 0;
-    // Every phone is told "closed", then the port is closed.
+    // Every phone is told "closed", then the port and every connection are closed.
     virtual void close() = 0;
     // Another join code; every phone is told "closed" and dropped.
     virtual std::variant<Listening, std::string> renew_code() = 0;
     // One message to the phone holding `token`; nothing when it has gone.
     virtual void send(const std::string& token, std::string message) = 0;
-    // Tells the phone "closed" and ends its connection.
-    virtual void drop(const std::string& token) = 0;
+    // Tells the phone "closed", and why, and ends its connection.
+    virtual void drop(const std::string& token, PhoneClosing why) = 0;
 };
 
 // Where the game explains each judgement of presses made within moments of

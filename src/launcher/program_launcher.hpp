@@ -7,7 +7,9 @@
 // at its default action, whatever this program blocks or ignores for
 // itself, and no shell is involved.
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,16 +19,11 @@ namespace tallix {
 
 class ProgramLauncher {
 public:
-    enum class Priority {
-        Normal,      // a program the user asked for (a browser)
-        Background,  // idle class, a few ms late: work that must never slow the program's own threads (speech)
-    };
-
     // Called on the launcher's thread, with the reason, for every request of
     // which no program could start.
     using FailureHandler = std::function<void(const std::string& reason)>;
 
-    explicit ProgramLauncher(Priority priority, FailureHandler on_failure = {});
+    explicit ProgramLauncher(FailureHandler on_failure = {});
     // The thread starts what it was already handed, waits for its children
     // and then ends; nobody waits for it.
     ~ProgramLauncher() = default;
@@ -46,5 +43,15 @@ public:
 private:
     Sender<Request> requests_;
 };
+
+// Starts the first of `candidates` that PATH holds, with `args`, from this
+// thread, and waits for it to end; one still running after `limit` is
+// killed. Nothing, or why no program could start.
+std::optional<std::string> run_first_found(const std::vector<std::string>& candidates,
+                                           const std::vector<std::string>& args, std::chrono::milliseconds limit);
+
+// From now on this thread, and every program it starts, runs only when no
+// other thread wants the CPU.
+void run_in_background();
 
 }  // namespace tallix

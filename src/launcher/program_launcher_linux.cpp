@@ -26,19 +26,6 @@ namespace {
 
 // How often finished children are collected while any is running.
 constexpr auto REAP_INTERVAL = std::chrono::milliseconds(250);
-// A background program starts this long after it was handed over. Starting
-// a process is kernel work that the threads judging a press cannot preempt,
-// whatever the starter's priority; by then the press that asked for it has
-// its status line printed and its lamps written.
-constexpr auto BACKGROUND_GRACE = std::chrono::milliseconds(5);
-
-// The idle scheduling class: the thread, and every child it starts (they
-// inherit it), runs only when no other thread wants the CPU. Lowering is
-// always allowed; a failure leaves the normal priority, which still works.
-void run_in_background() {
-    sched_param none{};
-    (void)sched_setscheduler(0, SCHED_IDLE, &none);
-}
 
 // The kernel's own signal set and action, for the calls below that go to
 // the kernel directly: glibc's wrappers refuse to touch its two internal
@@ -149,6 +136,25 @@ Launch start_first_found(const ProgramLauncher::Request& request) {
     return {std::nullopt, failure.empty() ? none_found(request.candidates) : failure};
 }
 
+// Waits for `child` to end, and kills it once `limit` has passed.
+void wait_at_most(pid_t child, std::chrono::milliseconds limit) {
+    // Polled: a text ends a few milliseconds late at worst, and this thread
+    // sleeps in between.
+    constexpr auto POLL = std::chrono::milliseconds(10);
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const pid_t result = waitpid(child, nullptr, WNOHANG);
+        if (result == child || (result == -1 && errno != EINTR)) return;
+        if (std::chrono::steady_clock::now() >= give_up) {
+            kill(child, SIGKILL);
+            while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {
+            }
+            return;
+        }
+        std::this_thread::sleep_for(POLL);
+    }
+}
+
 // Collects the children that have ended, without waiting for the others.
 void collect_finished(std::vector<pid_t>& running) {
     std::erase_if(running, [](pid_t child) {
@@ -165,9 +171,7 @@ void wait_for_all(std::vector<pid_t>& running) {
     running.clear();
 }
 
-void run_launcher(Receiver<ProgramLauncher::Request> requests, ProgramLauncher::Priority priority,
-                  const ProgramLauncher::FailureHandler& on_failure) {
-    if (priority == ProgramLauncher::Priority::Background) run_in_background();
+void run_launcher(Receiver<ProgramLauncher::Request> requests, const ProgramLauncher::FailureHandler& on_failure) {
     std::vector<pid_t> running;
     for (;;) {
         // Only waits without a time-out when no child is left to collect.
@@ -175,7 +179,6 @@ void run_launcher(Receiver<ProgramLauncher::Request> requests, ProgramLauncher::
             running.empty() ? requests.recv() : requests.recv_timeout(REAP_INTERVAL);
         collect_finished(running);
         if (received.value) {
-            if (priority == ProgramLauncher::Priority::Background) std::this_thread::sleep_for(BACKGROUND_GRACE);
             const Launch launch = start_first_found(*received.value);
             if (launch.child) {
                 running.push_back(*launch.child);
@@ -191,10 +194,26 @@ void run_launcher(Receiver<ProgramLauncher::Request> requests, ProgramLauncher::
 
 }  // namespace
 
-ProgramLauncher::ProgramLauncher(Priority priority, FailureHandler on_failure) {
+// The idle scheduling class: the thread, and every child it starts (they
+// inherit it), runs only when no other thread wants the CPU. Lowering is
+// always allowed; a failure leaves the normal priority, which still works.
+void run_in_background() {
+    sched_param none{};
+    (void)sched_setscheduler(0, SCHED_IDLE, &none);
+}
+
+std::optional<std::string> run_first_found(const std::vector<std::string>& candidates,
+                                           const std::vector<std::string>& args, std::chrono::milliseconds limit) {
+    const Launch launch = start_first_found({candidates, args});
+    if (!launch.child) return launch.failure;
+    wait_at_most(*launch.child, limit);
+    return std::nullopt;
+}
+
+ProgramLauncher::ProgramLauncher(FailureHandler on_failure) {
     auto [sender, receiver] = make_channel<Request>();
     requests_ = std::move(sender);
-    spawn_detached(run_launcher, std::move(receiver), priority, std::move(on_failure));
+    spawn_detached(run_launcher, std::move(receiver), std::move(on_failure));
 }
 
 void ProgramLauncher::launch(std::vector<std::string> candidates, std::vector<std::string> args) {

@@ -1,8 +1,11 @@
 #include "phones/clock_sync.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
+
+#include "game/judging_window.hpp"
 
 namespace tallix {
 
@@ -19,6 +22,12 @@ bool ClockSync::add(const ClockExchange& exchange) {
     if (!std::isfinite(exchange.sent_ms) || !std::isfinite(exchange.page_ms) ||
         !std::isfinite(exchange.received_ms) || round_trip(exchange) < 0.0) {
         return false;
+    }
+    const double midpoint = (exchange.sent_ms + exchange.received_ms) / 2.0;
+    if (const auto known = estimate(exchange.received_ms)) {
+        const double allowed = known->bound_ms + round_trip(exchange) / 2.0 +
+                               std::chrono::duration<double, std::milli>(JUDGING_WINDOW_MIN).count();
+        if (std::abs(exchange.page_ms - midpoint - known->offset_ms) > allowed) exchanges_.clear();
     }
     exchanges_.push_back(exchange);
     if (exchanges_.size() > KEPT) exchanges_.pop_front();
@@ -40,7 +49,7 @@ std::optional<ClockEstimate> ClockSync::estimate(double now_ms) const {
     // The page answered somewhere between our two readings: halfway is the
     // guess whose error is smallest at worst.
     const double midpoint = (best->sent_ms + best->received_ms) / 2.0;
-    return ClockEstimate{best->page_ms - midpoint, round_trip(*best)};
+    return ClockEstimate{best->page_ms - midpoint, round_trip(*best), best_bound};
 }
 
 std::optional<double> ClockSync::recent_round_trip_ms() const {

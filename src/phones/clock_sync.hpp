@@ -22,6 +22,7 @@ struct ClockExchange {
 struct ClockEstimate {
     double offset_ms = 0.0;      // the page's clock minus ours
     double round_trip_ms = 0.0;  // of the exchange it came from
+    double bound_ms = 0.0;       // how far the offset may be off
 };
 
 class ClockSync {
@@ -33,6 +34,10 @@ public:
     static constexpr double DRIFT_PER_SECOND_MS = 0.1;
 
     // False for an exchange that cannot be one (an answer before its ping).
+    // An exchange whose offset lies further from the estimate than both
+    // their bounds and the shortest judging window allow starts the reading
+    // afresh: the phone's clock jumped (a phone that slept may find its
+    // page's clock stood still meanwhile).
     bool add(const ClockExchange& exchange);
     // None before the first exchange.
     std::optional<ClockEstimate> estimate(double now_ms) const;

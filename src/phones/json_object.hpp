@@ -18,8 +18,4 @@ using JsonObject = std::map<std::string, JsonValue, std::less<>>;
 
 std::optional<JsonObject> read_json_object(std::string_view text);
 
-// `text` as a JSON string, quotes included: every character a string may not
-// hold as it is, and every control character, escaped.
-std::string json_string(std::string_view text);
-
 }  // namespace tallix

@@ -6,6 +6,7 @@
 
 #include "game/teams.hpp"
 #include "phones/json_object.hpp"
+#include "plumbing/json_string.hpp"
 #include "plumbing/unicode_text.hpp"
 
 namespace tallix {
@@ -100,12 +101,17 @@ std::string ping_message(double server_stamp) {
     return fmt::format(R"({{"t":"ping","s":{}}})", server_stamp);
 }
 
-std::string closed_message() {
-    return R"({"t":"closed"})";
-}
-
-std::string refused_message(std::string_view why) {
-    return fmt::format(R"({{"t":"refused","why":{}}})", json_string(why));
+std::string closed_message(PhoneClosing why) {
+    const char* reason = "off";
+    switch (why) {
+        case PhoneClosing::Off: reason = "off"; break;
+        case PhoneClosing::NewCode: reason = "code"; break;
+        case PhoneClosing::Removed: reason = "removed"; break;
+        case PhoneClosing::Replaced: reason = "replaced"; break;
+        case PhoneClosing::Full: reason = "full"; break;
+        case PhoneClosing::NoSeat: reason = "seats"; break;
+    }
+    return fmt::format(R"({{"t":"closed","why":"{}"}})", reason);
 }
 
 }  // namespace tallix

@@ -53,10 +53,19 @@ struct Welcome {
     bool fixed = false;  // the custom layout put the phone in its team
 };
 
+// Why a phone's connection ends, as its page is told.
+enum class PhoneClosing : std::uint8_t {
+    Off,       // phones were turned off, or Tallix quit: the code has ended
+    NewCode,   // the moderator made a new join code
+    Removed,   // the moderator removed the phone
+    Replaced,  // the same phone joined on another connection (another tab)
+    Full,      // every phone's place is taken
+    NoSeat,    // every seat is taken: a new phone cannot have one
+};
+
 std::string welcome_message(const Welcome& welcome);
 std::string state_message(const PhoneShows& shows);
 std::string ping_message(double server_stamp);
-std::string closed_message();
-std::string refused_message(std::string_view why);
+std::string closed_message(PhoneClosing why);
 
 }  // namespace tallix

@@ -63,7 +63,8 @@ TEST(Banner, ThirteenLinesWithTheStartMode) {
     EXPECT_EQ(lockout[1], "=== TALLIX — quizbowl buzzer ===");
     EXPECT_EQ(lockout[6], "Teams: X = wrong answer (that team sits out this tossup), G = next team layout.");
     EXPECT_EQ(lockout[7], "Timers: T = time to buzz, B = bonus, L = computation tossup (where the rules have one).");
-    EXPECT_EQ(lockout[8], "Phones: P = phones on/off (players join from a browser on this network).");
+    EXPECT_EQ(lockout[8], "Phones: P = phones on/off (players join from a browser on this network), F = forget phones "
+                          "that left.");
     EXPECT_EQ(lockout[11], "Mode: LOCKOUT (first buzz wins)");
     EXPECT_EQ(lockout[12], "READY — waiting for a buzz...");
     EXPECT_EQ(banner_lines(Mode::Queue)[11], "Mode: QUEUE (buzzes line up; reset advances)");

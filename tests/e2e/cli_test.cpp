@@ -56,7 +56,7 @@ TEST(CliEndToEnd, PrintsTheBannerAndRunsInRawMode) {
         "Check mode: each press speaks its player number aloud (no lockout).",
         "Teams: X = wrong answer (that team sits out this tossup), G = next team layout.",
         "Timers: T = time to buzz, B = bonus, L = computation tossup (where the rules have one).",
-        "Phones: P = phones on/off (players join from a browser on this network).",
+        "Phones: P = phones on/off (players join from a browser on this network), F = forget phones that left.",
         "Controllers (Buzz sets and arcade encoders) are detected automatically.",
         "",
         "Mode: LOCKOUT (first buzz wins)",

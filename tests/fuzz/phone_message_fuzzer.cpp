@@ -13,6 +13,7 @@
 #include "game/teams.hpp"
 #include "phones/json_object.hpp"
 #include "phones/phone_messages.hpp"
+#include "plumbing/json_string.hpp"
 #include "plumbing/unicode_text.hpp"
 
 namespace {

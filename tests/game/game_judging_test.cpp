@@ -134,8 +134,11 @@ TEST(Judging, TheWindowFollowsThePhonesWithinItsBounds) {
     rig.game->handle(event::PhoneStats{ANN, 5ms, 0, 5ms});
     rig.game->handle(event::PhoneStats{BOB, 4ms, 0, 12ms});
     EXPECT_EQ(rig.game->judging_window(), Clock::duration(JUDGING_WINDOW_MIN));
+    rig.game->handle(event::PhoneStats{BOB, 4ms, 0, 90ms});
+    EXPECT_EQ(rig.game->judging_window(), Clock::duration(90ms));
     rig.game->handle(event::PhoneStats{BOB, 4ms, 0, 900ms});
-    EXPECT_EQ(rig.game->judging_window(), Clock::duration(JUDGING_WINDOW_MAX));
+    EXPECT_EQ(rig.game->judging_window(), Clock::duration(JUDGING_WINDOW_MIN)) << "a slow phone does not widen it";
+    rig.game->handle(event::PhoneStats{BOB, 4ms, 0, 12ms});
     rig.game->handle(event::PhoneLeft{BOB});
     EXPECT_EQ(rig.game->judging_window(), Clock::duration(JUDGING_WINDOW_MIN)) << "only connected phones count";
     rig.game->handle(event::CycleMode{});  // Queue
@@ -165,6 +168,62 @@ TEST(Judging, AModeratorKeyTakesThePressesMadeBeforeIt) {
     ASSERT_EQ(rig.judging_log->entries.size(), 3u);
     EXPECT_EQ(rig.judging_log->entries[1].rfind("Tossup 1,", 0), 0u);
     EXPECT_EQ(rig.judging_log->entries[2].rfind("Tossup 2,", 0), 0u);
+}
+
+// Faults of the window: presses of a window that should have closed are
+// taken first; a unit's press keeps its read time however late the game
+// took it; a slow phone counts at arrival and is said to.
+TEST(Judging, AWindowWhoseLastPhoneLeftIsJudgedBeforeTheNextPress) {
+    JudgingRig rig;
+    rig.at(40ms);
+    rig.tap(ANN, -20ms);  // made 20 ms before the handset's press below was read
+    rig.game->handle(event::PhoneLeft{ANN});
+    rig.game->handle(event::PhoneLeft{BOB});
+    EXPECT_FALSE(rig.game->judging_window());
+    rig.handset(0, 0ms);
+    EXPECT_EQ(rig.winner(), 5u) << "the tap was made first";
+    EXPECT_FALSE(rig.game->next_deadline());
+}
+
+TEST(Judging, AUnitsPressKeepsItsReadTimeWhenTheGameTookItLate) {
+    JudgingRig rig;
+    rig.at(150ms);
+    rig.tap(ANN, 100ms);  // opens the window until 210 ms
+    rig.at(200ms);
+    rig.handset(0, 0ms);  // read at 0 ms; the game was busy until now
+    rig.at(210ms);
+    EXPECT_EQ(rig.winner(), 1u);
+    ASSERT_EQ(rig.judging_log->entries.size(), 1u);
+    EXPECT_NE(rig.judging_log->entries[0].find("player 1 pressed: made at +0.0 ms, arrived at +200.0 ms (read from its unit)"),
+              std::string::npos)
+        << rig.judging_log->entries[0];
+}
+
+TEST(Judging, ASlowPhoneCountsAtArrivalAndTheLogSaysSo) {
+    JudgingRig rig;
+    rig.game->handle(event::PhoneStats{BOB, 250ms, 0, 250ms});
+    EXPECT_EQ(rig.game->judging_window(), Clock::duration(PHONE_ROUND_TRIP)) << "Ann's round trip alone";
+    rig.handset(2, 0ms);
+    rig.at(40ms);
+    rig.tap(BOB, -30ms);  // its clock says before the handset; it is not believed
+    rig.at(60ms);
+    EXPECT_EQ(rig.winner(), 3u);
+    ASSERT_EQ(rig.judging_log->entries.size(), 1u);
+    EXPECT_NE(rig.judging_log->entries[0].find("player 6 pressed: made at +40.0 ms, arrived at +40.0 ms (its round trip "
+                                               "of 250.0 ms is over 100 ms: its own time set aside, placed at its arrival)"),
+              std::string::npos)
+        << rig.judging_log->entries[0];
+    EXPECT_EQ(rig.game->phone_seats()[1].at_window_start, 0u);
+}
+
+TEST(Judging, TapsPlacedAtTheWindowsStartAreCountedPerPhone) {
+    JudgingRig rig;
+    rig.handset(0, 0ms);
+    rig.at(50ms);
+    rig.tap(ANN, -500ms);
+    rig.at(60ms);
+    EXPECT_EQ(rig.game->phone_seats()[0].at_window_start, 1u);
+    EXPECT_EQ(rig.game->phone_seats()[1].at_window_start, 0u);
 }
 
 }  // namespace

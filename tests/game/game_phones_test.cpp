@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "console/event_loops.hpp"
 #include "support/fake_services.hpp"
 
@@ -160,6 +162,105 @@ TEST(PhoneSeats, TurningPhonesOffANewCodeAndRemovingOne) {
     EXPECT_FALSE(rig.game->phones_on());
     EXPECT_EQ(rig.take_lines(),
               std::vector<std::string>{"Phones unavailable (cannot listen on 127.0.0.1:8737: address already in use)."});
+}
+
+// A room with the join code: seats stop at their cap, the moderator forgets
+// the phones that left, a new seat mid-tossup sits out, and a connection
+// the moderator ended cannot bring its seat back.
+TEST(PhoneSeats, NewSeatsStopAtTheCapUntilTheModeratorForgetsThePhonesThatLeft) {
+    PhonesRig rig;
+    const auto token = [](std::size_t n) { return fmt::format("{:032x}", n + 1); };
+    for (std::size_t n = 0; n < MAX_PHONE_SEATS; ++n) {
+        rig.join(token(n));
+        rig.game->handle(event::PhoneLeft{token(n)});
+    }
+    rig.take_lines();
+    const SharedSamples& chime = rig.game->chimes()[1];
+    EXPECT_EQ(rig.game->chimes().back(), chime) << "one chime for every phone";
+    rig.join(token(1000));
+    rig.join(token(1001));
+    EXPECT_EQ(rig.phones->dropped, (std::vector<std::string>{token(1000), token(1001)}));
+    EXPECT_EQ(rig.phones->dropped_why, (std::vector<PhoneClosing>{PhoneClosing::NoSeat, PhoneClosing::NoSeat}));
+    EXPECT_EQ(rig.take_lines(), std::vector<std::string>{
+                                    "[!] A new phone was refused: all 128 phone seats are taken (1 refused so far). F (or "
+                                    "Forget on the Phones page) frees the seats of phones that have left."})
+        << "said once, then at most every ten seconds";
+    rig.clock->advance(std::chrono::seconds(10));
+    rig.join(token(1002));
+    EXPECT_NE(rig.take_lines().at(0).find("(3 refused so far)"), std::string::npos);
+
+    rig.join(token(5));  // a seat that is kept comes back whatever the cap
+    EXPECT_EQ(rig.take_lines(), std::vector<std::string>{"[+] Phone connected — player 10 ready."});
+    rig.game->handle(event::ForgetPhones{});
+    EXPECT_EQ(rig.take_lines(), std::vector<std::string>{
+                                    "Forgot 127 phones that had left (players 5-9, 11-132); their numbers are not given again."});
+    EXPECT_EQ(rig.game->phone_seats().size(), 1u);
+    rig.join(token(2000));
+    EXPECT_EQ(rig.take_lines(), std::vector<std::string>{"[+] Phone connected — player 133 ready."});
+    rig.game->handle(event::ForgetPhones{});
+    EXPECT_EQ(rig.take_lines(), std::vector<std::string>{"No phone has left: no seat to forget."});
+    EXPECT_EQ(rig.game->units().size(), 1u + MAX_PHONE_SEATS) << "a forgotten seat's slot is used again";
+}
+
+TEST(PhoneSeats, ASeatMadeDuringATossupSitsItOut) {
+    PhonesRig rig;
+    rig.join(ANN);
+    rig.tap(ANN);
+    rig.game->handle(event::WrongAnswer{});
+    rig.join(BOB);  // perhaps Ann again, in a private tab
+    EXPECT_EQ(rig.shows(BOB), std::vector<std::string>{R"({"t":"state","s":"out"})"});
+    rig.tap(BOB);
+    rig.press(0, 1);
+    EXPECT_EQ(rig.take_lines().back(), ">>> PLAYER 2 buzzed in! <<<   (others locked out — SPACE to reset)");
+    rig.game->handle(event::Reset{});
+    rig.game->handle(event::Reset{});
+    rig.tap(BOB);
+    EXPECT_EQ(rig.take_lines().back(), ">>> PLAYER 6 buzzed in! <<<   (others locked out — SPACE to reset)");
+}
+
+TEST(PhoneSeats, AConnectionTheModeratorEndedCannotBringItsSeatBack) {
+    PhonesRig rig;
+    rig.game->handle(event::PhoneJoined{ANN, "Ann", std::nullopt, 7, "192.168.1.20"});
+    rig.game->remove_phone(1);
+    rig.take_lines();
+    // The page's join was on its way when the moderator removed it.
+    rig.game->handle(event::PhoneJoined{ANN, "Ann", std::nullopt, 7, "192.168.1.20"});
+    rig.game->handle(event::PhoneTap{ANN, rig.clock->now(), std::nullopt, std::nullopt, 7});
+    EXPECT_FALSE(rig.game->units()[1].connected);
+    EXPECT_FALSE(rig.game->judging_window()) << "no ghost keeps the window open";
+    EXPECT_TRUE(rig.take_lines().empty());
+    // The phone opens the page again: a new connection.
+    rig.game->handle(event::PhoneJoined{ANN, "Ann", std::nullopt, 9, "192.168.1.31"});
+    EXPECT_EQ(rig.take_lines(), (std::vector<std::string>{"[+] Phone connected — player 5 (Ann) ready.",
+                                                          "    Phone player 5 (Ann) is on a new connection, from "
+                                                          "192.168.1.31."}));
+    // A late word of the old connection changes nothing.
+    rig.game->handle(event::PhoneLeft{ANN, 7});
+    EXPECT_TRUE(rig.game->units()[1].connected);
+}
+
+TEST(PhoneSeats, EventsOfACodeThatEndedAreLate) {
+    PhonesRig rig;
+    rig.phones->first_connection = 20;
+    rig.game->on_new_phone_code();
+    rig.take_lines();
+    rig.game->handle(event::PhoneJoined{ANN, "", std::nullopt, 19, "192.168.1.20"});
+    EXPECT_TRUE(rig.game->phone_seats().empty());
+    rig.game->handle(event::PhoneJoined{ANN, "", std::nullopt, 20, "192.168.1.20"});
+    EXPECT_EQ(rig.game->phone_seats().size(), 1u);
+}
+
+TEST(PhoneSeats, AServerThatFailsStopsThePhonesNotTheGame) {
+    PhonesRig rig;
+    rig.join(ANN);
+    rig.take_lines();
+    rig.game->handle(event::PhonesStopped{"too many open files"});
+    EXPECT_EQ(rig.take_lines(), std::vector<std::string>{"Phones stopped (too many open files)."});
+    EXPECT_FALSE(rig.game->phones_on());
+    EXPECT_FALSE(rig.phones->listening);
+    EXPECT_FALSE(rig.game->units()[1].connected);
+    rig.press(0, 0);
+    EXPECT_EQ(rig.take_lines().back(), ">>> PLAYER 1 buzzed in! <<<   (others locked out — SPACE to reset)");
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ TEST(JudgingWindow, LastsTheLongestRoundTripWithinItsBounds) {
              Case{"no phone", {}, std::nullopt},
              Case{"a fast phone waits the shortest", {microseconds(4ms)}, JUDGING_WINDOW_MIN},
              Case{"the slowest phone decides", {microseconds(40ms), microseconds(70ms)}, 70ms},
-             Case{"a phone not measured yet waits the longest", {microseconds(40ms), std::nullopt}, JUDGING_WINDOW_MAX},
-             Case{"never longer than the bound", {microseconds(900ms)}, JUDGING_WINDOW_MAX},
+             Case{"a phone not measured yet counts at arrival: no wait for it", {microseconds(40ms), std::nullopt}, 40ms},
+             Case{"up to 100 ms a phone is judged by its own clock", {microseconds(100ms)}, 100ms},
+             Case{"a slow phone counts at arrival, whatever the others", {microseconds(40ms), microseconds(101ms)}, 40ms},
+             Case{"only slow phones: no window", {microseconds(900ms)}, std::nullopt},
          }) {
         EXPECT_EQ(judging_window_length(c.round_trips), c.window) << c.name;
     }

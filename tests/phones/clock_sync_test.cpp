@@ -42,6 +42,21 @@ TEST(ClockSync, AnOldExchangeGivesWayToAFreshOneAsClocksDrift) {
     EXPECT_DOUBLE_EQ(sync.estimate(200'200.0)->round_trip_ms, 20.0);
 }
 
+// A phone that slept: its page's clock stood still meanwhile, so its
+// offset jumped. The reading starts again from the new exchange rather than
+// trusting the old ones for minutes.
+TEST(ClockSync, AJumpOfTheOffsetBeyondTheBoundsStartsTheReadingAfresh) {
+    ClockSync sync;
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(sync.add(exchange(1000.0 * i, 1.0, 1.0)));
+    // 25 ms off with a round trip of 10: within the bounds and the window.
+    ASSERT_TRUE(sync.add({20'000.0, 20'005.0 + OFFSET + 25.0, 20'010.0}));
+    EXPECT_DOUBLE_EQ(sync.estimate(20'010.0)->offset_ms, OFFSET);
+    ASSERT_TRUE(sync.add({30'000.0, 30'001.0 + OFFSET - 8000.0, 30'002.0}));
+    const auto estimate = sync.estimate(30'002.0);
+    EXPECT_DOUBLE_EQ(estimate->offset_ms, OFFSET - 8000.0);
+    EXPECT_DOUBLE_EQ(estimate->bound_ms, 1.0);
+}
+
 TEST(ClockSync, RefusesWhatCannotBeAnExchange) {
     ClockSync sync;
     EXPECT_FALSE(sync.add({100.0, 50.0, 90.0})) << "an answer before its ping";

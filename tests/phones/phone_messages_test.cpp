@@ -54,8 +54,18 @@ TEST(PhoneMessages, WhatTallixSendsIsValidJsonWithEverythingEscaped) {
     EXPECT_EQ(state_message({PhoneState::Queued, 2}), R"({"t":"state","s":"queued","n":2})");
     EXPECT_EQ(state_message({PhoneState::Out, 0}), R"({"t":"state","s":"out"})");
     EXPECT_EQ(ping_message(1234.5), R"({"t":"ping","s":1234.5})");
-    EXPECT_EQ(refused_message("full"), R"({"t":"refused","why":"full"})");
-    for (const std::string& message : {closed_message(), ping_message(0.125), state_message({PhoneState::Check, 7})}) {
+    for (const auto& [why, message] : std::vector<std::pair<PhoneClosing, std::string>>{
+             {PhoneClosing::Off, R"({"t":"closed","why":"off"})"},
+             {PhoneClosing::NewCode, R"({"t":"closed","why":"code"})"},
+             {PhoneClosing::Removed, R"({"t":"closed","why":"removed"})"},
+             {PhoneClosing::Replaced, R"({"t":"closed","why":"replaced"})"},
+             {PhoneClosing::Full, R"({"t":"closed","why":"full"})"},
+             {PhoneClosing::NoSeat, R"({"t":"closed","why":"seats"})"},
+         }) {
+        EXPECT_EQ(closed_message(why), message);
+    }
+    for (const std::string& message :
+         {closed_message(PhoneClosing::Off), ping_message(0.125), state_message({PhoneState::Check, 7})}) {
         EXPECT_TRUE(read_json_object(message).has_value()) << message;
     }
 }

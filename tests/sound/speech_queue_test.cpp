@@ -67,7 +67,8 @@ protected:
         thread_.join();
     }
 
-    void speak(const std::string& text) { texts_.send({text, clock_.now()}); }
+    // Each "N Player" is player N's.
+    void speak(const std::string& text) { texts_.send({std::stoull(text), text, clock_.now()}); }
     // The text the voice starts next, if it starts one within `wait`.
     std::optional<std::string> next_started(std::chrono::milliseconds wait = 5s) {
         return started_.recv_timeout(wait).value;
@@ -111,6 +112,23 @@ TEST_F(SpeechQueueRig, ATextWhoseTurnComesMoreThanTwoSecondsLateIsDropped) {
     end_text();
     EXPECT_EQ(next_started(), "4 Player");
     end_text();
+}
+
+// A phone tapping twenty times a second in CHECK mode: one text of its
+// player waits, the newest, in the place the first one took in line.
+TEST_F(SpeechQueueRig, ANewerTextOfAPlayerTakesThePlaceOfTheOneWaiting) {
+    speak("1 Player");
+    ASSERT_EQ(next_started(), "1 Player");
+    speak("2 Player");
+    speak("3 Player");
+    speak("2 Player, again");
+    speak("2 Player, and again");
+    end_text();
+    EXPECT_EQ(next_started(), "2 Player, and again");
+    end_text();
+    EXPECT_EQ(next_started(), "3 Player");
+    end_text();
+    EXPECT_FALSE(next_started(100ms));
 }
 
 TEST_F(SpeechQueueRig, TheFirstFailureIsReportedOnceAlsoWhenATextFailsPartWay) {

@@ -1,5 +1,6 @@
 #include "sound/io/speech.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -83,7 +84,7 @@ class SpeechProgramChoice : public SpeechTest, public ::testing::WithParamInterf
 TEST_P(SpeechProgramChoice, FirstAvailableProgramSpeaksTheTextAsOneArgument) {
     for (const std::string& program : GetParam().installed) install(program);
     SystemSpeech speech;
-    speech.speak("12 Player");
+    speech.speak(12, "12 Player");
     EXPECT_EQ(recorded(1), std::vector<std::string>{GetParam().expected_program + "|1|12 Player"});
 }
 
@@ -101,17 +102,22 @@ TEST_F(SpeechTest, SpeechRunsInTheIdleSchedulingClass) {
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
 
     SystemSpeech speech;
-    speech.speak("1 Player");
+    speech.speak(1, "1 Player");
     EXPECT_EQ(recorded(1), std::vector<std::string>{"5"});
 }
 
-// Nobody waits for speech, so each call starts its own process at once and
-// they may overlap; all of them are collected when they end.
-TEST_F(SpeechTest, EachTextGetsItsOwnProcessAndNoneIsLeftBehind) {
-    install("say");
+// One text at a time, each in a process of its own that is collected when
+// it ends: the next starts only then.
+TEST_F(SpeechTest, EachTextIsSpokenOnceTheOneBeforeHasEndedAndNoneIsLeftBehind) {
+    const auto script = bin_ / "say";
+    std::ofstream(script) << "#!/bin/sh\necho \"start $1\" >> '" << record_.string() << "'\nsleep 0.2\necho \"end $1\" >> '"
+                          << record_.string() << "'\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     SystemSpeech speech;
-    for (const char* text : {"1 Player", "2 Player", "3 Player"}) speech.speak(text);
-    EXPECT_EQ(recorded(3), (std::vector<std::string>{"say|1|1 Player", "say|1|2 Player", "say|1|3 Player"}));
+    for (std::uint64_t player : {1, 2, 3}) speech.speak(player, fmt::format("{} Player", player));
+    recorded(6);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"start 1 Player", "end 1 Player", "start 2 Player", "end 2 Player",
+                                                 "start 3 Player", "end 3 Player"}));
 }
 
 // A missing program is skipped without a word, and the launcher goes on
@@ -119,11 +125,11 @@ TEST_F(SpeechTest, EachTextGetsItsOwnProcessAndNoneIsLeftBehind) {
 TEST_F(SpeechTest, MissingProgramIsSilentAndTheNextTextStillSpeaks) {
     CapturedStderr stderr_text(dir_.path() / "stderr.txt");
     SystemSpeech speech;
-    speech.speak("5 Player");
+    speech.speak(5, "5 Player");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(recorded(0).empty());
     install("say");
-    speech.speak("6 Player");
+    speech.speak(6, "6 Player");
     EXPECT_EQ(recorded(1), std::vector<std::string>{"say|1|6 Player"});
     EXPECT_EQ(stderr_text.finish(), "");
 }
@@ -148,8 +154,8 @@ TEST_P(SpeechFailure, IsReportedOnceWithItsReason) {
     }
     auto [sender, failures] = make_channel<AppEvent>();
     SystemSpeech speech(sender);
-    speech.speak("1 Player");
-    speech.speak("2 Player");
+    speech.speak(1, "1 Player");
+    speech.speak(2, "2 Player");
     Received<AppEvent> first = failures.recv_timeout(CHILDREN_LIMIT);
     ASSERT_TRUE(first.value);
     const auto* unavailable = std::get_if<event::SpeechUnavailable>(&*first.value);

@@ -26,7 +26,7 @@ struct RecordingChimes final : ChimePlayer {
 
 struct RecordingSpeech final : SpeechStarter {
     std::vector<std::string> spoken;
-    void speak(const std::string& text) override { spoken.push_back(text); }
+    void speak(std::uint64_t, const std::string& text) override { spoken.push_back(text); }
 };
 
 // Time moves only when the test moves it.
@@ -56,7 +56,9 @@ struct RecordingPhones final : PhoneService {
     int codes = 0;  // join codes made
     std::vector<std::pair<std::string, std::string>> sent;  // token, message
     std::vector<std::string> dropped;
+    std::vector<PhoneClosing> dropped_why;
     std::optional<std::string> refuse;  // open() fails with this reason
+    std::uint64_t first_connection = 0;  // of the next code
 
     std::variant<Listening, std::string> open() override {
         if (refuse) return *refuse;
@@ -66,7 +68,10 @@ struct RecordingPhones final : PhoneService {
     void close() override { listening = false; }
     std::variant<Listening, std::string> renew_code() override { return listening_now(); }
     void send(const std::string& token, std::string message) override { sent.emplace_back(token, std::move(message)); }
-    void drop(const std::string& token) override { dropped.push_back(token); }
+    void drop(const std::string& token, PhoneClosing why) override {
+        dropped.push_back(token);
+        dropped_why.push_back(why);
+    }
 
     // The messages to `token` since the last call.
     std::vector<std::string> take(const std::string& token) {
@@ -82,7 +87,7 @@ struct RecordingPhones final : PhoneService {
 private:
     Listening listening_now() {
         ++codes;
-        return {"http://127.0.0.1:8737/?k=code" + std::to_string(codes), QrMatrix{1, {true}}};
+        return {"http://127.0.0.1:8737/?k=code" + std::to_string(codes), QrMatrix{1, {true}}, first_connection};
     }
 };
 

@@ -15,6 +15,7 @@ AppEvent event_for(Command command) {
         case Command::ComputationTimer: return event::StartTimer{TimerKind::Computation};
         case Command::BonusTimer: return event::StartTimer{TimerKind::Bonus};
         case Command::TogglePhones: return event::TogglePhones{};
+        case Command::ForgetPhones: return event::ForgetPhones{};
         case Command::Quit: break;
     }
     return event::Quit{};

@@ -19,6 +19,7 @@ void GuiApp::update(std::span<const SDL_Keycode> key_presses) {
         if (shortcuts.cycle_mode) game_.on_toggle();
         if (shortcuts.cycle_teams) game_.on_cycle_layout();
         if (shortcuts.timer) game_.on_start_timer(*shortcuts.timer);
+        if (shortcuts.forget_phones) game_.forget_departed_phones();
         if (shortcuts.toggle_phones) {
             game_.on_toggle_phones();
             // The address and its QR code are what the moderator wants next.
@@ -39,6 +40,7 @@ void GuiApp::update(std::span<const SDL_Keycode> key_presses) {
         if (edit.toggle) game_.on_toggle_phones();
         if (edit.new_code) game_.on_new_phone_code();
         if (edit.remove) game_.remove_phone(*edit.remove);
+        if (edit.forget) game_.forget_departed_phones();
     }
     if (show_about_) show_about_ = draw_about_window(look_, commands_);
     apply(draw_central_panel(central_view(), look_));

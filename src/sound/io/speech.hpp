@@ -20,7 +20,7 @@ public:
     SystemSpeech(const SystemSpeech&) = delete;
     SystemSpeech& operator=(const SystemSpeech&) = delete;
 
-    void speak(const std::string& text) override;
+    void speak(std::uint64_t player, const std::string& text) override;
 
 private:
     struct Voice;  // the platform's way of speaking

@@ -279,7 +279,7 @@ class PhonesInBrowser(unittest.TestCase):
                 self.assertEqual(await tallix.quit(), 0)
                 for page in pages:
                     await page.wait_state("closed")
-                    self.assertEqual(page.received[-1], {"t": "closed"})
+                    self.assertEqual(page.received[-1], {"t": "closed", "why": "off"})
                     shown = await page.shown()
                     self.assertEqual((shown["big"], shown["link"]), ("CLOSED", "Closed"))
                     self.assertTrue(await page.evaluate("document.getElementById('name').disabled"))

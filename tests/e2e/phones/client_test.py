@@ -84,9 +84,11 @@ class PhoneLimits(unittest.TestCase):
             phones = await connect_many(HOST, tallix.port, tallix.code, 64)
             await asyncio.gather(*(phone.join() for phone in phones))
             await tallix.expect("[+] Phone connected — player 64 ready.")
+            # Only joined phones take a place: the 65th is told when it joins.
             extra = await Phone.connect(HOST, tallix.port, tallix.code)
+            await extra.send({"t": "join", "id": "", "name": "", "team": -1})
             refused = await extra.next()
-            self.assertEqual(refused, {"t": "refused", "why": "full"})
+            self.assertEqual(refused, {"t": "closed", "why": "full"})
             self.assertIsNotNone(await extra.wait_closed())
             # A seat frees when a phone leaves.
             await phones[0].close()

@@ -18,10 +18,11 @@ from tallix_cli import TallixCli, async_test  # noqa: E402
 
 HOST = "127.0.0.1"
 READY = "READY — waiting for a buzz..."
-# A network as slow as the window is long: 200 ms round trips make the
-# judging window its longest, 150 ms, so that a tap sent right after a
-# handset's press arrives within it even on a loaded machine.
-ROUND_TRIP_MS = 200
+# A slow network, but not so slow that the phone's own time is set aside
+# (over 100 ms): 70 ms round trips make the judging window about 70 ms, so
+# that a tap sent right after a handset's press arrives within it even on a
+# loaded machine, and one made 60 ms before the press is placed before it.
+ROUND_TRIP_MS = 70
 # A burst of ten pings 100 ms apart reads the phone's clock on joining.
 CLOCK_READ_S = 2.0
 # Between a tap and a press: well beyond what a loaded machine's timers can

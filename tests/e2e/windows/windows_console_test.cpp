@@ -33,7 +33,7 @@ const std::string BANNER =
     "Check mode: each press speaks its player number aloud (no lockout).\r\n"
     "Teams: X = wrong answer (that team sits out this tossup), G = next team layout.\r\n"
     "Timers: T = time to buzz, B = bonus, L = computation tossup (where the rules have one).\r\n"
-    "Phones: P = phones on/off (players join from a browser on this network).\r\n"
+    "Phones: P = phones on/off (players join from a browser on this network), F = forget phones that left.\r\n"
     "Controllers (Buzz sets and arcade encoders) are detected automatically.\r\n"
     "\r\n"
     "Mode: LOCKOUT (first buzz wins)\r\n"

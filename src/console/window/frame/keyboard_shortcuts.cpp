@@ -17,6 +17,7 @@ FrameShortcuts shortcuts_in_frame(std::span<const SDL_Keycode> key_presses) {
             case SDLK_l: shortcuts.timer = TimerKind::Computation; break;
             case SDLK_b: shortcuts.timer = TimerKind::Bonus; break;
             case SDLK_p: shortcuts.toggle_phones = true; break;
+            case SDLK_f: shortcuts.forget_phones = true; break;
             default: break;
         }
     }

@@ -19,6 +19,7 @@ struct FrameShortcuts {
     bool cycle_teams = false;   // G, however many times
     std::optional<TimerKind> timer;  // T, L or B: the last of them
     bool toggle_phones = false;      // P, however many times
+    bool forget_phones = false;      // F, however many times
     bool operator==(const FrameShortcuts&) const = default;
 };
 

@@ -67,6 +67,7 @@ struct PhonesEdit {
     bool toggle = false;
     bool new_code = false;
     std::optional<std::size_t> remove;  // a phone's slot
+    bool forget = false;                 // the phones that have left give up their seats
 };
 
 // The "Phones" page; `open` turns false once its close control was used.

@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cstring>
@@ -42,10 +43,11 @@ void phone_list(const PhonesView& view, PhonesEdit& edit) {
         return;
     }
     constexpr ImGuiTableFlags flags = ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg;
-    if (!ImGui::BeginTable("##phones", 4, flags)) return;
+    if (!ImGui::BeginTable("##phones", 5, flags)) return;
     ImGui::TableSetupColumn("Player");
     ImGui::TableSetupColumn("Round trip");
     ImGui::TableSetupColumn("Refused");
+    ImGui::TableSetupColumn("At start");
     ImGui::TableSetupColumn("");
     ImGui::TableHeadersRow();
     for (const PhoneRow& row : view.phones) {
@@ -64,14 +66,30 @@ void phone_list(const PhonesView& view, PhonesEdit& edit) {
                               row.round_trip.c_str(), row.refused.c_str());
         }
         ImGui::TableNextColumn();
-        ImGui::TextDisabled("%s", row.round_trip.c_str());
+        if (row.slow.empty()) {
+            ImGui::TextDisabled("%s", row.round_trip.c_str());
+        } else {
+            // Marked: its taps count when they arrive.
+            ImGui::Text("%s %s", row.round_trip.c_str(), row.slow.c_str());
+            if (ImGui::IsItemHovered()) {
+                ImGui::SetTooltip("Too slow for its own clock to count: its taps count when they arrive.");
+            }
+        }
         ImGui::TableNextColumn();
         ImGui::TextDisabled("%s", row.refused.c_str());
+        ImGui::TableNextColumn();
+        ImGui::TextDisabled("%s", row.at_window_start.c_str());
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Taps claiming a time before the judging window: placed at its start.");
         ImGui::TableNextColumn();
         if (row.connected && ImGui::SmallButton("Remove")) edit.remove = row.slot;
         ImGui::PopID();
     }
     ImGui::EndTable();
+    const bool any_gone = std::any_of(view.phones.begin(), view.phones.end(), [](const PhoneRow& row) { return !row.connected; });
+    if (any_gone && ImGui::Button("Forget phones that have left  (F)")) edit.forget = true;
+    if (any_gone && ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("Their seats are freed for new phones; their player numbers are not given again.");
+    }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace tallix {
 // console thread, and so hand the browser the termination signals this
 // program blocks and the SIGPIPE it ignores.
 struct LinkOpener::Shell {
-    ProgramLauncher launcher{ProgramLauncher::Priority::Normal};
+    ProgramLauncher launcher;
 };
 
 LinkOpener::LinkOpener() : shell_(std::make_unique<Shell>()) {}

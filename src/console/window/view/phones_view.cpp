@@ -15,6 +15,8 @@ PhonesView phones_view(const Game& game) {
             game.team_of({seat.slot, 0}).value_or(""),
             seat.round_trip ? fmt::format("{} ms", (seat.round_trip->count() + 500) / 1000) : "—",
             fmt::format("{}", seat.refused),
+            fmt::format("{}", seat.at_window_start),
+            seat.recent_round_trip && !judged_by_own_clock(seat.recent_round_trip) ? "slow" : "",
             unit.connected,
         });
     }

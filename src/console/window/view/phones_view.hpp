@@ -18,6 +18,10 @@ struct PhoneRow {
     std::string team;        // empty while teams are off or the phone is in none
     std::string round_trip;  // "12 ms", or "—" before the first measurement
     std::string refused;     // messages dropped beyond the phone's rate
+    // Taps whose own time lay before the judging window (placed at its start).
+    std::string at_window_start;
+    // Its round trip is too long for its own time to count: "slow".
+    std::string slow;
     bool connected = false;
     bool operator==(const PhoneRow&) const = default;
 };

@@ -78,6 +78,11 @@ std::vector<TeamTag> outs_view(const Game& game) {
     for (const Side& side : game.outs()) {
         if (!side.team) tags.push_back({fmt::format("Player {}", side.player), player_color(side.player)});
     }
+    for (const std::uint64_t player : game.sitting_out()) {
+        if (!game.outs().contains(Side{std::nullopt, player})) {
+            tags.push_back({fmt::format("Player {}", player), player_color(player)});
+        }
+    }
     return tags;
 }
 
