@@ -18,6 +18,7 @@
 #include "process/standard_streams.hpp"
 #include "process/termination_requests.hpp"
 #include "self_test.hpp"
+#include "matches/io/match_files.hpp"
 #include "phones/io/phone_page.hpp"
 #include "phones/io/phone_server.hpp"
 #include "settings/io/judging_log_file.hpp"
@@ -42,6 +43,8 @@ struct SettingsAtStart {
     LoadedSettings loaded;
     std::shared_ptr<SettingsWriter> writer;
     std::shared_ptr<JudgingLogFile> judging_log;
+    std::shared_ptr<MatchFiles> matches;
+    std::optional<SavedMatch> unfinished;  // the last run's match, offered with `o`
 };
 
 SettingsAtStart open_settings(bool self_test, const Sender<AppEvent>& failures) {
@@ -53,6 +56,10 @@ SettingsAtStart open_settings(bool self_test, const Sender<AppEvent>& failures) 
     for (const std::string& problem : start.loaded.problems) write_standard_error(problem + "\n");
     start.writer = std::make_shared<SettingsWriter>(*path, start.loaded, failures);
     start.judging_log = std::make_shared<JudgingLogFile>(judging_log_path(*path));
+    if (const auto folder = matches_folder_path()) {
+        start.matches = std::make_shared<MatchFiles>(*folder, failures);
+        start.unfinished = find_unfinished_match(*folder);
+    }
     return start;
 }
 
@@ -97,10 +104,12 @@ int run_tallix(std::span<const char* const> args) {
                           flags.self_test ? nullptr
                                           : std::make_shared<PhoneServer>(sender, settings.loaded.settings.phones,
                                                                           std::string(phone_page())),
-                          settings.judging_log};
+                          settings.judging_log,
+                          settings.matches};
     Game game(sender, open_paths, std::move(services), flags.queue_start ? Mode::Queue : Mode::Lockout,
               settings.loaded.settings);
     game.set_settings_notices(std::move(settings.loaded.problems));
+    game.set_unfinished_match(std::move(settings.unfinished));
 
     if (flags.self_test) {
         release_termination_requests();

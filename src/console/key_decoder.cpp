@@ -99,8 +99,18 @@ std::optional<Command> command_for(const KeyPress& key) {
         case 'b': return Command::BonusTimer;
         case 'p': return Command::TogglePhones;
         case 'f': return Command::ForgetPhones;
+        case 'n': return Command::NewMatch;
+        case 'e': return Command::EndMatch;
+        case 'o': return Command::OpenMatch;
+        case 'w': return Command::Power;
+        case 'i': return Command::Interruption;
+        case 'u': return Command::Undo;
+        case '0': return Command::BonusParts0;
+        case '1': return Command::BonusParts1;
+        case '2': return Command::BonusParts2;
+        case '3': return Command::BonusParts3;
         case 'q': return Command::Quit;
-        case 'c': return key.ctrl ? std::optional(Command::Quit) : std::nullopt;
+        case 'c': return key.ctrl ? Command::Quit : Command::Correct;
         default: return std::nullopt;
     }
 }

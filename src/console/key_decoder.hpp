@@ -32,6 +32,17 @@ enum class Command : std::uint8_t {
     BonusTimer,
     TogglePhones,
     ForgetPhones,
+    NewMatch,
+    EndMatch,
+    OpenMatch,
+    Correct,
+    Power,
+    Interruption,
+    BonusParts0,
+    BonusParts1,
+    BonusParts2,
+    BonusParts3,
+    Undo,
 };
 
 class KeyDecoder {
@@ -47,7 +58,8 @@ private:
     std::vector<std::uint8_t> pending_;
 };
 
-// The moderator's key map; modifiers matter only for c (Ctrl+C quits).
+// The moderator's key map; modifiers matter only for c (Ctrl+C quits, c is
+// a correct answer).
 std::optional<Command> command_for(const KeyPress& key);
 
 }  // namespace tallix

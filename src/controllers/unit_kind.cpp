@@ -66,4 +66,8 @@ std::string_view label_of(UnitKind kind) {
     return "";
 }
 
+std::chrono::milliseconds report_interval(UnitKind kind) {
+    return kind == UnitKind::Phone ? std::chrono::milliseconds(0) : std::chrono::milliseconds(10);
+}
+
 }  // namespace tallix

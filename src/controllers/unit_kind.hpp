@@ -2,6 +2,7 @@
 // The two kinds of controller unit, how they are recognised on the USB bus,
 // and how many players each serves.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -29,5 +30,12 @@ std::size_t players_of(UnitKind kind);
 
 // "Buzz unit", "Arcade encoder" or "Phone".
 std::string_view label_of(UnitKind kind);
+
+// How long a press may lie before the report that carries it: the unit's
+// USB interrupt endpoint reports at most every 10 ms (bInterval 10 in the
+// descriptors of the Buzz! receivers and of the DragonRise encoder; Linux
+// polls such an endpoint every 8 ms). 0 for a phone, whose taps carry
+// their own time.
+std::chrono::milliseconds report_interval(UnitKind kind);
 
 }  // namespace tallix

@@ -14,6 +14,18 @@
 
 namespace tallix {
 
+// The moderator's match keys.
+enum class RulingKey : std::uint8_t {
+    NewMatch,      // n
+    EndMatch,      // e
+    OpenMatch,     // o: the unfinished match of the last run
+    Correct,       // c
+    Power,         // w
+    Interruption,  // i: the last wrong answer's interruption, the other way
+    BonusParts,    // 0-3
+    Undo,          // u
+};
+
 namespace event {
 
 // A unit's button went down (Buzz) or up (Withdraw). `at` is when its
@@ -91,6 +103,7 @@ struct PhoneJoined {
 struct PhoneClockReading {
     double offset_ms = 0.0;
     double round_trip_ms = 0.0;
+    double error_ms = 0.0;  // how far the offset may be off
 };
 // A phone's button was pressed. `arrived`: when its message was read;
 // `pressed`: the moment the page gave for the press, on our clock, once the
@@ -123,6 +136,15 @@ struct PhonesStopped {
 };
 // The moderator's forget key: departed phones give up their seats.
 struct ForgetPhones {};
+// A match key; `parts` with BonusParts.
+struct Ruling {
+    RulingKey key;
+    int parts = 0;
+};
+// The match's files could not be written; sent once, at the first failure.
+struct MatchUnsaved {
+    std::string reason;
+};
 
 }  // namespace event
 
@@ -133,7 +155,8 @@ using AppEvent = std::variant<event::Buzz, event::Withdraw, event::Attached, eve
                               event::Refused, event::RefusedGone, event::SpeechUnavailable,
                               event::SettingsUnsaved, event::WrongAnswer, event::CycleTeams, event::StartTimer,
                               event::TogglePhones, event::PhoneJoined, event::PhoneTap, event::PhoneLeft,
-                              event::PhoneStats, event::PhonesStopped, event::ForgetPhones>;
+                              event::PhoneStats, event::PhonesStopped, event::ForgetPhones, event::Ruling,
+                              event::MatchUnsaved>;
 
 inline bool is_quit(const AppEvent& e) { return std::holds_alternative<event::Quit>(e); }
 

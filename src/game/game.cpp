@@ -79,6 +79,8 @@ void Game::handle(AppEvent event) {
                    [&](event::PhoneStats& e) { on_phone_stats(e); },
                    [&](event::PhonesStopped& e) { on_phones_stopped(e.reason); },
                    [&](event::ForgetPhones&) { forget_departed_phones(); },
+                   [&](event::Ruling& e) { on_ruling(e.key, e.parts); },
+                   [&](event::MatchUnsaved& e) { on_match_unsaved(e.reason); },
                },
                event);
 }
@@ -87,18 +89,20 @@ void Game::handle(AppEvent event) {
 // first and the speech last: starting the speech program waits until the
 // child has been exec'd, which costs the status line 0.3 ms or more when it
 // goes first.
-void Game::on_buzz(const Seat& seat) {
+void Game::on_buzz(const PendingPress& press) {
+    const Seat& seat = press.seat;
     if (seat.unit >= units_.size()) return;  // no slot: not from a unit of ours
     const std::uint64_t player = player_number(seat);
     switch (mode_) {
         case Mode::Lockout:
-            if (winner_ || is_out(seat)) return;
+            if (winner_) return note_late_press(seat, press);
+            if (is_out(seat)) return;
             winner_ = seat;
             play_unit_chime(seat.unit);
             print_status(fmt::format(">>> PLAYER {}{} buzzed in! <<<   (others locked out — SPACE to reset)", player,
                                      team_note(seat)));
             announce_seat(seat);
-            floor_taken();
+            floor_taken(press);
             break;
         case Mode::Queue: {
             // First per team: one player of a team in the line at a time,
@@ -111,7 +115,7 @@ void Game::on_buzz(const Seat& seat) {
                 play_unit_chime(seat.unit);
                 print_status(fmt::format(">>> PLAYER {}{} is up! <<<   (SPACE = next)", player, team_note(seat)));
                 announce_seat(seat);
-                floor_taken();
+                floor_taken(press);
             } else {
                 play(queue_chime_);
                 print_status(fmt::format("    Player {}{} queued at #{}.", player, team_note(seat), ahead));
@@ -136,7 +140,7 @@ void Game::on_withdraw(const Seat& seat) {
     print_status(fmt::format("    Player {}{} withdrew their buzz.", player_number(seat), team_note(seat)));
     if (!was_head) return;
     announce_front();
-    if (!queue_.empty()) floor_taken();
+    if (!queue_.empty()) floor_taken(PendingPress{queue_.front(), false, now(), now()});
 }
 
 void Game::on_detached(std::uint64_t unit, const std::string& path) {
@@ -194,8 +198,22 @@ void Game::set_stay_on_top(bool on) {
 
 // With nobody on the floor, reset starts a new tossup; with somebody on
 // it, it clears the floor and starts one too. Either way the timers stop.
+// While a match is open it ends the tossup, once it is ruled (and its
+// bonus scored): the next is a new tossup in Queue mode as well.
 void Game::on_reset() {
-    settle_presses();
+    settle_before_key();
+    if (match_ && mode_ != Mode::Check) {
+        if (const auto why = match_->cannot_move_on()) {
+            print_status(*why);
+            return;
+        }
+        const RulingOutcome outcome = match_->next_tossup();
+        for (const std::string& line : outcome.lines) print_status(line);
+        queue_.clear();
+        match_ruled();
+    }
+    question_read_ = false;
+    late_line_.clear();
     stop_timers();
     switch (mode_) {
         case Mode::Lockout:
@@ -224,7 +242,7 @@ void Game::on_reset() {
 }
 
 void Game::on_toggle() {
-    settle_presses();
+    settle_before_key();
     stop_timers();
     judging_.next_tossup();
     mode_ = next_mode(mode_);
@@ -236,7 +254,13 @@ void Game::on_toggle() {
 }
 
 void Game::on_wrong_answer() {
-    settle_presses();
+    settle_before_key();
+    // A buzz already ruled (a correct answer whose bonus is read) is no
+    // wrong answer.
+    if (match_ && !match_->open_buzz()) {
+        print_status("Nobody has the floor to rule on.");
+        return;
+    }
     std::optional<Seat> answered;
     if (mode_ == Mode::Lockout) answered = std::exchange(winner_, std::nullopt);
     if (mode_ == Mode::Queue && !queue_.empty()) {
@@ -248,13 +272,18 @@ void Game::on_wrong_answer() {
     const Side side = side_of(*answered);
     outs_.put_out(side);
     print_status(fmt::format("--- Wrong: {} out for this tossup — the rest may buzz.", side_label(teams(), side)));
+    if (match_) {
+        const RulingOutcome outcome = match_->wrong();
+        for (const std::string& line : outcome.lines) print_status(line);
+        match_ruled();
+    }
     if (everyone_out()) {
         print_status("--- Everyone is out — SPACE for a new tossup.");
         return;
     }
     if (mode_ == Mode::Queue) announce_front();
     if (!queue_.empty()) {
-        floor_taken();
+        floor_taken(PendingPress{queue_.front(), false, now(), now()});
     } else if (rebound_buzz_timer_ && times_of(settings_.timers).fresh_buzz_after_wrong) {
         start_timer(*rebound_buzz_timer_);
     }
@@ -281,6 +310,10 @@ bool Game::side_queued(const Side& side) const {
 }
 
 void Game::on_cycle_layout() {
+    if (match_) {
+        print_status("A match is open: its teams stay as they are until E ends it.");
+        return;
+    }
     TeamSetup setup = settings_.teams;
     setup.layout = next_layout(setup.layout, !setup.members.empty());
     set_team_setup(std::move(setup));
@@ -288,8 +321,13 @@ void Game::on_cycle_layout() {
 
 void Game::set_team_setup(TeamSetup setup) {
     if (setup == settings_.teams) return;
-    settle_presses();
+    settle_before_key();
     const bool new_layout = setup.layout != settings_.teams.layout || setup.members != settings_.teams.members;
+    // The match's teams were set when it began: only their names may change.
+    if (new_layout && match_) {
+        print_status("A match is open: its teams stay as they are until E ends it.");
+        return;
+    }
     settings_.teams = std::move(setup);
     save_settings();
     if (!new_layout) return;
@@ -305,10 +343,12 @@ void Game::set_team_setup(TeamSetup setup) {
 
 void Game::on_start_timer(TimerKind kind) {
     if (mode_ == Mode::Check) return;
-    settle_presses();
+    settle_before_key();
     // A buzz timer started by hand is a tossup read anew (or finished after
-    // an interruption): a wrong answer in it earns the rebound its time.
+    // an interruption): a wrong answer in it earns the rebound its time,
+    // and a wrong answer is no interruption.
     if (kind != TimerKind::Answer) rebound_buzz_timer_.reset();
+    if (kind == TimerKind::Buzz || kind == TimerKind::Computation) question_read_ = true;
     start_timer(kind);
 }
 
@@ -331,7 +371,8 @@ void Game::start_timer(TimerKind kind) {
     }
 }
 
-void Game::floor_taken() {
+void Game::floor_taken(const PendingPress& press) {
+    match_buzz(press.seat, press);
     const auto running = timer_.running();
     if (running == TimerKind::Buzz || running == TimerKind::Computation) {
         rebound_buzz_timer_ = running;
@@ -349,6 +390,7 @@ void Game::stop_timers() {
 
 void Game::tick_deadlines() {
     if (judging_.is_open() && now() >= *judging_.closes_at()) settle_presses();
+    if (const auto due = late_presses_due(); due && now() >= *due) say_late_presses();
     const auto due = timer_.advance(now());
     if (!due) return;
     if (due->warning && !due->ended) {
@@ -408,7 +450,7 @@ void Game::announce_front() {
 }
 
 void Game::shutdown() {
-    settle_presses();
+    settle_before_key();
     stop_timers();
     if (listening_) {
         services_.phones->close();

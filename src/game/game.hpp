@@ -71,6 +71,23 @@ public:
     // The answer timer on (at the rules' own figure) or off.
     void set_answer_timer(bool on);
 
+    // Moderator: a match key (n, e, o, c, w, i, 0-3, u); nothing is scored
+    // while no match is open.
+    void on_ruling(RulingKey key, int parts = 0);
+    // The open match, or null.
+    const Match* match() const { return match_ ? &*match_ : nullptr; }
+    // The match the last run left unfinished, which `o` opens.
+    const std::optional<SavedMatch>& unfinished_match() const { return unfinished_; }
+    void set_unfinished_match(std::optional<SavedMatch> match) { unfinished_ = std::move(match); }
+    // "then PLAYER 7 (Blue) +12 ms, ...": the presses that lost to the
+    // floor's buzz by moments, once said; empty otherwise.
+    const std::string& late_presses_line() const { return late_line_; }
+    // The name a player has in the match: a phone's own, the one set for a
+    // handset, else "Player 3".
+    std::string player_name(std::uint64_t player) const;
+    // Names a unit's player (kept with the settings); empty: unnamed.
+    void set_player_name(std::uint64_t player, std::string name);
+
     // Moderator: phones on (listening, with a new join code) or off.
     void on_toggle_phones();
     // Moderator: another join code; every phone must join again.
@@ -165,7 +182,10 @@ private:
     // were made. Every moderator action settles them first, so that the
     // presses made before it count before it.
     void settle_presses();
-    void on_buzz(const Seat& seat);
+    // Before a moderator's key: the presses made before it, and the line
+    // of those that lost to the floor's buzz by moments.
+    void settle_before_key();
+    void on_buzz(const PendingPress& press);
     void on_withdraw(const Seat& seat);
     void on_detached(std::uint64_t unit, const std::string& path);
     void on_toggle_announce();
@@ -187,6 +207,23 @@ private:
     void on_phone_left(const std::string& token, std::uint64_t connection);
     void on_phone_stats(const event::PhoneStats& stats);
     void on_phones_stopped(const std::string& reason);
+    void on_match_unsaved(const std::string& reason);
+    // What the phone in `slot` shows as a lamp would, the score aside.
+    PhoneShows lamp_shows(std::size_t slot) const;
+    // The match's part (game_match.cpp).
+    void new_match();
+    void open_unfinished_match();
+    void restore_floor();
+    void match_ruled();
+    void save_match();
+    void match_buzz(const Seat& seat, const PendingPress& press);
+    void note_late_press(const Seat& seat, const PendingPress& press);
+    void say_late_presses();
+    std::optional<Clock::time_point> late_presses_due() const;
+    MatchPlayer match_player(const Seat& seat) const;
+    std::optional<Seat> seat_of(std::uint64_t player) const;
+    // Whether a match's ruling keeps Space from ending the tossup; says why.
+    bool match_holds_the_tossup();
     // A new phone past the seats' cap: told so, and counted for the moderator.
     void refuse_seat(const std::string& token);
     // The slot for a new phone seat: a forgotten one's, else a new one.
@@ -194,8 +231,9 @@ private:
     void welcome(const PhoneSeat& seat);
     void phones_listening(const std::variant<PhoneService::Listening, std::string>& opened, std::string_view line);
     void all_phones_gone();
-    // A player took the floor: the buzz timer stops and the answer timer starts.
-    void floor_taken();
+    // A player took the floor: the buzz timer stops and the answer timer
+    // starts, and the match records the buzz.
+    void floor_taken(const PendingPress& press);
     void stop_timers();
     void start_timer(TimerKind kind);
     void play_unit_chime(std::uint64_t unit);
@@ -233,6 +271,24 @@ private:
     JudgingWindow judging_;
     // The highest player number handed out: a number is never given twice.
     std::uint64_t players_given_ = 0;
+    // The match, while one is open, and how its files know it.
+    std::optional<Match> match_;
+    std::uint64_t matches_begun_ = 0;
+    std::string reopened_match_;  // the name of the files of a match opened again
+    std::uint64_t reopened_round_ = 0;
+    std::optional<SavedMatch> unfinished_;
+    bool match_unsaved_ = false;
+    // The moderator started the buzz timer on this tossup: the question has
+    // been read, and a wrong answer after it is no interruption.
+    bool question_read_ = false;
+    // The buzz that took the floor in Lockout, watched for half a second
+    // for the presses that lose to it by moments.
+    struct LateWatch {
+        PendingPress buzz;
+        std::vector<LatePress> then;
+    };
+    std::optional<LateWatch> late_;
+    std::string late_line_;
     std::vector<std::string> settings_notices_;
     bool speech_unavailable_ = false;
     bool settings_unsaved_ = false;

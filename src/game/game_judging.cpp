@@ -18,11 +18,11 @@ std::optional<Clock::duration> Game::judging_window() const {
 }
 
 std::optional<Clock::time_point> Game::next_deadline() const {
-    const auto timer = timer_.next_deadline();
-    const auto judging = judging_.closes_at();
-    if (!judging) return timer;
-    if (!timer) return judging;
-    return std::min(*timer, *judging);
+    std::optional<Clock::time_point> next;
+    for (const auto& due : {timer_.next_deadline(), judging_.closes_at(), late_presses_due()}) {
+        if (due && (!next || *due < *next)) next = due;
+    }
+    return next;
 }
 
 bool Game::press_counts(const Seat& seat) const {
@@ -42,7 +42,7 @@ void Game::on_press(PendingPress press) {
         if (press.withdraw) {
             on_withdraw(press.seat);
         } else {
-            on_buzz(press.seat);
+            on_buzz(press);
         }
         return;
     }
@@ -64,7 +64,16 @@ void Game::on_press(PendingPress press) {
 
 void Game::on_unit_press(const Seat& seat, bool withdraw, std::optional<Clock::time_point> read_at) {
     const Clock::time_point arrived = now();
-    on_press({seat, withdraw, read_at.value_or(arrived), arrived, std::nullopt});
+    PendingPress press{seat, withdraw, read_at.value_or(arrived), arrived, std::nullopt};
+    if (seat.unit < units_.size()) {
+        press.could_be_earlier_ms = std::chrono::duration<double, std::milli>(report_interval(units_[seat.unit].kind)).count();
+    }
+    on_press(std::move(press));
+}
+
+void Game::settle_before_key() {
+    settle_presses();
+    say_late_presses();
 }
 
 void Game::settle_presses() {
@@ -80,7 +89,7 @@ void Game::settle_presses() {
         if (press.withdraw) {
             on_withdraw(press.seat);
         } else {
-            on_buzz(press.seat);
+            on_buzz(press);
         }
     }
 }

@@ -26,7 +26,7 @@ std::string phone_description(const std::string& name, const std::optional<std::
 
 void Game::on_toggle_phones() {
     if (!services_.phones) return;
-    settle_presses();
+    settle_before_key();
     if (listening_) {
         services_.phones->close();
         listening_.reset();
@@ -39,7 +39,7 @@ void Game::on_toggle_phones() {
 
 void Game::on_new_phone_code() {
     if (!services_.phones || !listening_) return;
-    settle_presses();
+    settle_before_key();
     all_phones_gone();
     phones_listening(services_.phones->renew_code(), "New join code — every phone joins again at {}");
 }
@@ -84,7 +84,7 @@ void Game::remove_phone(std::size_t slot) {
 }
 
 void Game::forget_departed_phones() {
-    settle_presses();
+    settle_before_key();
     std::vector<std::uint64_t> forgotten;
     for (const PhoneSeat& seat : std::vector(phone_seats_.all())) {
         const Seat player{seat.slot, 0};
@@ -210,6 +210,13 @@ void Game::on_phone_tap(const event::PhoneTap& tap) {
         press.pressed = tap.arrived;
         press.set_aside_for = seat->recent_round_trip;
     }
+    if (tap.pressed && tap.clock && !press.set_aside_for) {
+        press.could_be_earlier_ms = press.could_be_later_ms = tap.clock->error_ms;
+    } else {
+        // Counted at its arrival: made at most its round trip before.
+        press.could_be_earlier_ms =
+            std::chrono::duration<double, std::milli>(seat->recent_round_trip.value_or(JUDGING_WINDOW_MAX)).count();
+    }
     on_press(std::move(press));
 }
 
@@ -239,6 +246,16 @@ void Game::on_phones_stopped(const std::string& reason) {
 }
 
 PhoneShows Game::phone_shows(std::size_t slot) const {
+    PhoneShows shows = lamp_shows(slot);
+    if (match_) {
+        const auto& scores = match_->state().scores;
+        const auto found = scores.find(side_of({slot, 0}));
+        shows.score = found == scores.end() ? 0 : found->second;
+    }
+    return shows;
+}
+
+PhoneShows Game::lamp_shows(std::size_t slot) const {
     const Seat seat{slot, 0};
     if (mode_ == Mode::Check) return {PhoneState::Check, player_number(seat)};
     if (mode_ == Mode::Lockout) {

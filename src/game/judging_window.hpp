@@ -46,6 +46,11 @@ struct PendingPress {
     bool from_phone = false;
     // A slow phone's round trip, for which its own time was set aside.
     std::optional<std::chrono::microseconds> set_aside_for = std::nullopt;
+    // How much earlier, or later, the press may really have been made than
+    // `pressed` says, as its source can tell: a unit's report interval, a
+    // phone's clock's error bound, a tap placed at its arrival its round trip.
+    double could_be_earlier_ms = 0.0;
+    double could_be_later_ms = 0.0;
 };
 
 // How long presses wait to be judged together, from the recent round trips

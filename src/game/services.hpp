@@ -16,6 +16,7 @@
 #include "controllers/unit_kind.hpp"
 #include "game/app_event.hpp"
 #include "game/help_texts.hpp"
+#include "game/match.hpp"
 #include "phones/phone_messages.hpp"
 #include "phones/qr_matrix.hpp"
 #include "plumbing/channel.hpp"
@@ -51,13 +52,15 @@ public:
     virtual void speak(std::uint64_t player, const std::string& text) = 0;
 };
 
-// The monotonic clock of the lamps' blinking.
+// The monotonic clock of the lamps' blinking and of every press.
 class Clock {
 public:
     using time_point = std::chrono::steady_clock::time_point;
     using duration = std::chrono::steady_clock::duration;
     virtual ~Clock() = default;
     virtual time_point now() = 0;
+    // The calendar's time, for what a match file records of when.
+    virtual std::chrono::system_clock::time_point wall_now() { return std::chrono::system_clock::now(); }
 };
 
 // Everything a unit's reader thread owns from its start to its end.
@@ -117,6 +120,20 @@ public:
     virtual void record(std::string entry) = 0;
 };
 
+// A match as it stands, for the files that keep it.
+struct MatchSnapshot {
+    std::uint64_t match = 0;  // which match of this run: its files keep their name
+    MatchRecord record;
+    std::string reopened;     // the name of the files of a match opened again; empty: new files
+};
+
+// Keeps each match in its files after every ruling; returns at once.
+class MatchKeeper {
+public:
+    virtual ~MatchKeeper() = default;
+    virtual void save(MatchSnapshot snapshot) = 0;
+};
+
 struct GameServices {
     std::shared_ptr<StatusSink> status;
     std::unique_ptr<ChimePlayer> audio;  // null when no audio output could be opened
@@ -127,6 +144,7 @@ struct GameServices {
     std::shared_ptr<SettingsSaver> settings = {};  // null when nothing is kept (the self-test)
     std::shared_ptr<PhoneService> phones = {};     // null where phones cannot join (the self-test)
     std::shared_ptr<JudgingLog> judging_log = {};  // null when nothing is kept
+    std::shared_ptr<MatchKeeper> matches = {};     // null when no match is kept (the self-test)
 };
 
 }  // namespace tallix

@@ -91,10 +91,10 @@ std::string welcome_message(const Welcome& welcome) {
 }
 
 std::string state_message(const PhoneShows& shows) {
-    if (shows.state == PhoneState::Queued || shows.state == PhoneState::Check) {
-        return fmt::format(R"({{"t":"state","s":"{}","n":{}}})", state_name(shows.state), shows.n);
-    }
-    return fmt::format(R"({{"t":"state","s":"{}"}})", state_name(shows.state));
+    std::string message = fmt::format(R"({{"t":"state","s":"{}")", state_name(shows.state));
+    if (shows.state == PhoneState::Queued || shows.state == PhoneState::Check) message += fmt::format(R"(,"n":{})", shows.n);
+    if (shows.score) message += fmt::format(R"(,"score":{})", *shows.score);
+    return message + "}";
 }
 
 std::string ping_message(double server_stamp) {

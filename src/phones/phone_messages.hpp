@@ -42,6 +42,7 @@ enum class PhoneState : std::uint8_t { Ready, Turn, Queued, Out, Locked, Check, 
 struct PhoneShows {
     PhoneState state = PhoneState::Ready;
     std::uint64_t n = 0;  // place in line (Queued), the phone's player number (Check)
+    std::optional<int> score = std::nullopt;  // its team's (or its own) while a match is open
     bool operator==(const PhoneShows&) const = default;
 };
 

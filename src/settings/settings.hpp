@@ -3,9 +3,11 @@
 // settings file at start and written back whenever the moderator changes one.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "game/rule_timers.hpp"
+#include "game/scoring_rules.hpp"
 #include "game/teams.hpp"
 
 namespace tallix {
@@ -21,7 +23,11 @@ struct PhoneSettings {
 struct Settings {
     TeamSetup teams;
     TimerSettings timers;
+    ScoringSettings scoring;
     PhoneSettings phones;
+    // The names of the units' players, by player number (a phone's player
+    // names themselves), at most TEAM_NAME_LIMIT characters.
+    std::map<std::uint64_t, std::string> player_names;
     bool announce = true;
     bool stay_on_top = true;
     bool operator==(const Settings&) const = default;

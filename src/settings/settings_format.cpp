@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -103,6 +105,66 @@ public:
         }
     }
 
+    void scoring(const toml::table& file, ScoringSettings& scoring) {
+        const toml::node* node = file.get("scoring");
+        if (node == nullptr) return;
+        const toml::table* table = node->as_table();
+        if (table == nullptr) {
+            note(*node, "scoring must be a table ([scoring]); using the rules' own figures");
+            return;
+        }
+        ScoringRules& custom = scoring.custom;
+        points(*table, "acf_power", scoring.acf_power, 0, 100);
+        points(*table, "correct", custom.correct, 1, 100);
+        points(*table, "power", custom.power, 0, 100);
+        points(*table, "neg", custom.neg, -100, 0);
+        points(*table, "interruption_award", custom.interruption_award, 0, 100);
+        points(*table, "bonus_parts", custom.bonus_parts, 0, 3);
+        points(*table, "bonus_part_points", custom.bonus_part_points, 1, 100);
+        points(*table, "tossups", custom.tossups, 0, 100);
+        bool bouncebacks = custom.bouncebacks;
+        flag(*table, "bouncebacks", bouncebacks);
+        custom.bouncebacks = bouncebacks;
+        if (const toml::node* overtime = table->get("overtime")) {
+            const auto key = overtime->value_exact<std::string>();
+            if (key && *key == "sudden-death") {
+                custom.overtime = Overtime::SuddenDeath;
+            } else if (key && *key == "three-then-sudden-death") {
+                custom.overtime = Overtime::ThreeTossupsThenSuddenDeath;
+            } else if (key && *key == "tie-stands") {
+                custom.overtime = Overtime::TieStands;
+            } else {
+                note(*overtime, "scoring.overtime must be \"sudden-death\", \"three-then-sudden-death\" or "
+                                "\"tie-stands\"; using sudden death");
+            }
+        }
+    }
+
+    void players(const toml::table& file, std::map<std::uint64_t, std::string>& names) {
+        const toml::node* node = file.get("players");
+        if (node == nullptr) return;
+        const toml::table* table = node->as_table();
+        if (table == nullptr) {
+            note(*node, "players must be a table of names by player number ([players]); players are unnamed");
+            return;
+        }
+        for (const auto& [key, value] : *table) {
+            std::uint64_t player = 0;
+            const std::string_view number = key.str();
+            const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), player);
+            const auto text = value.value_exact<std::string>();
+            if (error != std::errc() || end != number.data() + number.size() || player == 0) {
+                note(value, fmt::format("players.{} is no player number; that name is not used", number));
+            } else if (!text || character_count(*text) > TEAM_NAME_LIMIT || has_control_character(*text)) {
+                note(value, fmt::format("player {}'s name must be a text of at most {} characters without control "
+                                        "characters; the player is unnamed",
+                                        player, TEAM_NAME_LIMIT));
+            } else if (!text->empty()) {
+                names[player] = *text;
+            }
+        }
+    }
+
     void teams(const toml::table& file, TeamSetup& setup) {
         const toml::node* node = file.get("teams");
         if (node == nullptr) return;
@@ -130,6 +192,18 @@ private:
             }
         }
         note(*node, "timers.rules must be \"naqt\", \"acf\", \"science-bowl\" or \"custom\"; using ACF rules");
+    }
+
+    // A whole number of points from `lowest` to `highest`.
+    void points(const toml::table& table, std::string_view key, int& value, int lowest, int highest) {
+        const toml::node* node = table.get(key);
+        if (node == nullptr) return;
+        const auto number = node->value_exact<std::int64_t>();
+        if (number && *number >= lowest && *number <= highest) {
+            value = static_cast<int>(*number);
+            return;
+        }
+        note(*node, fmt::format("scoring.{} must be a whole number from {} to {}; using {}", key, lowest, highest, value));
     }
 
     // A whole number of seconds up to LONGEST_TIMER, from `shortest` (0 where it means off).
@@ -244,6 +318,8 @@ ReadSettings read_settings(std::string_view text) {
     reader.teams(file, read.settings.teams);
     reader.timers(file, read.settings.timers);
     reader.phones(file, read.settings.phones);
+    reader.scoring(file, read.settings.scoring);
+    reader.players(file, read.settings.player_names);
     return read;
 }
 
@@ -300,6 +376,34 @@ std::string write_settings(const Settings& settings, std::string_view original) 
         phones.erase("address");
     } else {
         phones.insert_or_assign("address", settings.phones.address);
+    }
+
+    if (file.get_as<toml::table>("scoring") == nullptr) file.insert_or_assign("scoring", toml::table{});
+    toml::table& scoring = *file.get_as<toml::table>("scoring");
+    scoring.insert_or_assign("acf_power", static_cast<std::int64_t>(settings.scoring.acf_power));
+    // The figures of custom rules; the named rule sets bring their own.
+    if (times.rules == TimerRules::Custom) {
+        const ScoringRules& custom = settings.scoring.custom;
+        scoring.insert_or_assign("correct", static_cast<std::int64_t>(custom.correct));
+        scoring.insert_or_assign("power", static_cast<std::int64_t>(custom.power));
+        scoring.insert_or_assign("neg", static_cast<std::int64_t>(custom.neg));
+        scoring.insert_or_assign("interruption_award", static_cast<std::int64_t>(custom.interruption_award));
+        scoring.insert_or_assign("bonus_parts", static_cast<std::int64_t>(custom.bonus_parts));
+        scoring.insert_or_assign("bonus_part_points", static_cast<std::int64_t>(custom.bonus_part_points));
+        scoring.insert_or_assign("bouncebacks", custom.bouncebacks);
+        scoring.insert_or_assign("tossups", static_cast<std::int64_t>(custom.tossups));
+        scoring.insert_or_assign("overtime", std::string(custom.overtime == Overtime::TieStands ? "tie-stands"
+                                                         : custom.overtime == Overtime::ThreeTossupsThenSuddenDeath
+                                                             ? "three-then-sudden-death"
+                                                             : "sudden-death"));
+    }
+
+    if (settings.player_names.empty()) {
+        file.erase("players");
+    } else {
+        toml::table players;
+        for (const auto& [player, name] : settings.player_names) players.insert_or_assign(fmt::format("{}", player), name);
+        file.insert_or_assign("players", std::move(players));
     }
 
     std::ostringstream text;

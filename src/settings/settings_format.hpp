@@ -16,6 +16,19 @@
 //   bonus_seconds = 5           # for a bonus part,
 //   computation_seconds = 0     # for a computation tossup (0: none),
 //   bonus_warning_seconds = 1   # and the bonus warning before its end (0: none)
+//   [scoring]
+//   acf_power = 0               # ACF rules: a power's value (0: no powers)
+//   correct = 10                # custom rules: a correct tossup,
+//   power = 15                  # a power (0: none),
+//   neg = -5                    # the first team's wrong interruption (0: none),
+//   interruption_award = 0      # or what it gives the other team,
+//   bonus_parts = 3             # a bonus's parts,
+//   bonus_part_points = 10      # each part's value,
+//   bouncebacks = false         # the other team may answer the parts missed,
+//   tossups = 20                # regulation's tossups (0: the moderator ends it),
+//   overtime = "sudden-death"   # or "three-then-sudden-death" or "tie-stands"
+//   [players]
+//   1 = "Ann"                   # a unit's player's name, by player number
 //   [phones]
 //   port = 8737
 //   address = "192.168.1.20"    # default: the default route's address

@@ -54,6 +54,7 @@ Layer layer_of(const std::string& path) {
     const bool pure_folder = path.starts_with("game/") ||
                              (path.starts_with("settings/") && !path.starts_with("settings/io/")) ||
                              (path.starts_with("phones/") && !path.starts_with("phones/io/")) ||
+                             (path.starts_with("matches/") && !path.starts_with("matches/io/")) ||
                              (path.starts_with("controllers/") && !path.starts_with("controllers/io/")) ||
                              (path.starts_with("sound/") && !path.starts_with("sound/io/")) ||
                              path.starts_with("console/window/view/");

@@ -56,18 +56,19 @@ TEST(ConsoleLoop, TicksOnlyWhileALampBlinks) {
     EXPECT_EQ(console_wait(*rig.game), CONSOLE_IDLE_WAIT);
 }
 
-TEST(Banner, ThirteenLinesWithTheStartMode) {
+TEST(Banner, FourteenLinesWithTheStartMode) {
     const auto lockout = banner_lines(Mode::Lockout);
-    ASSERT_EQ(lockout.size(), 13u);
+    ASSERT_EQ(lockout.size(), 14u);
     EXPECT_EQ(lockout[0], "");
     EXPECT_EQ(lockout[1], "=== TALLIX — quizbowl buzzer ===");
     EXPECT_EQ(lockout[6], "Teams: X = wrong answer (that team sits out this tossup), G = next team layout.");
     EXPECT_EQ(lockout[7], "Timers: T = time to buzz, B = bonus, L = computation tossup (where the rules have one).");
     EXPECT_EQ(lockout[8], "Phones: P = phones on/off (players join from a browser on this network), F = forget phones "
                           "that left.");
-    EXPECT_EQ(lockout[11], "Mode: LOCKOUT (first buzz wins)");
-    EXPECT_EQ(lockout[12], "READY — waiting for a buzz...");
-    EXPECT_EQ(banner_lines(Mode::Queue)[11], "Mode: QUEUE (buzzes line up; reset advances)");
+    EXPECT_EQ(lockout[9], "Match: N = new, C = correct, W = power, 0-3 = bonus parts, I = interruption, U = undo, E = end.");
+    EXPECT_EQ(lockout[12], "Mode: LOCKOUT (first buzz wins)");
+    EXPECT_EQ(lockout[13], "READY — waiting for a buzz...");
+    EXPECT_EQ(banner_lines(Mode::Queue)[12], "Mode: QUEUE (buzzes line up; reset advances)");
 }
 
 }  // namespace

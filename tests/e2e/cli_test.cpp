@@ -57,6 +57,7 @@ TEST(CliEndToEnd, PrintsTheBannerAndRunsInRawMode) {
         "Teams: X = wrong answer (that team sits out this tossup), G = next team layout.",
         "Timers: T = time to buzz, B = bonus, L = computation tossup (where the rules have one).",
         "Phones: P = phones on/off (players join from a browser on this network), F = forget phones that left.",
+        "Match: N = new, C = correct, W = power, 0-3 = bonus parts, I = interruption, U = undo, E = end.",
         "Controllers (Buzz sets and arcade encoders) are detected automatically.",
         "",
         "Mode: LOCKOUT (first buzz wins)",

@@ -145,6 +145,28 @@ TEST(SettingsSave, OverAFileThatIsNotTomlWritesAWholeNewOne) {
     EXPECT_EQ(read.settings, settings);
 }
 
+TEST(SettingsScoring, CustomFiguresPlayersNamesAndBadValues) {
+    const ReadSettings read = read_settings(
+        "[timers]\nrules = \"custom\"\n[scoring]\ncorrect = 20\npower = 0\nneg = -10\nbouncebacks = true\n"
+        "tossups = 24\novertime = \"tie-stands\"\nbonus_parts = 7\n"
+        "[players]\n1 = \"Ann\"\n12 = \"Zoë\"\nzero = \"x\"\n3 = 5\n");
+    const ScoringRules& custom = read.settings.scoring.custom;
+    EXPECT_EQ(custom.correct, 20);
+    EXPECT_EQ(custom.power, 0);
+    EXPECT_EQ(custom.neg, -10);
+    EXPECT_TRUE(custom.bouncebacks);
+    EXPECT_EQ(custom.tossups, 24);
+    EXPECT_EQ(custom.overtime, Overtime::TieStands);
+    EXPECT_EQ(custom.bonus_parts, 3) << "at most three parts: keys 0-3";
+    EXPECT_EQ(read.settings.player_names, (std::map<std::uint64_t, std::string>{{1, "Ann"}, {12, "Zoë"}}));
+    ASSERT_EQ(read.problems.size(), 3u);
+    EXPECT_EQ(read.problems[0].text, "scoring.bonus_parts must be a whole number from 0 to 3; using 3");
+
+    const std::string saved = write_settings(read.settings, "");
+    EXPECT_EQ(read_settings(saved).settings, read.settings);
+    EXPECT_TRUE(read_settings(saved).problems.empty()) << saved;
+}
+
 TEST(SettingsSave, DefaultNamesAndNoCustomTeamsLeaveNoKeys) {
     const std::string saved = write_settings(Settings{}, "[teams]\nnames = [\"Old\"]\nmembers = [[1]]\n");
     EXPECT_EQ(saved.find("names"), std::string::npos) << saved;

@@ -29,10 +29,15 @@ struct RecordingSpeech final : SpeechStarter {
     void speak(std::uint64_t, const std::string& text) override { spoken.push_back(text); }
 };
 
-// Time moves only when the test moves it.
+// Time moves only when the test moves it; the calendar with it, from
+// 2026-12-18 08:00:00 UTC.
 struct ManualClock final : Clock {
     time_point current{std::chrono::seconds(1000)};
     time_point now() override { return current; }
+    std::chrono::system_clock::time_point wall_now() override {
+        return std::chrono::system_clock::time_point(std::chrono::sys_days(std::chrono::year(2026) / 12 / 18).time_since_epoch()) +
+               std::chrono::hours(8) + std::chrono::duration_cast<std::chrono::system_clock::duration>(current.time_since_epoch());
+    }
     void advance(std::chrono::milliseconds duration) { current += duration; }
 };
 
@@ -91,6 +96,12 @@ private:
     }
 };
 
+// Keeps every snapshot of the matches instead of writing their files.
+struct RecordingMatches final : MatchKeeper {
+    std::vector<MatchSnapshot> saved;
+    void save(MatchSnapshot snapshot) override { saved.push_back(std::move(snapshot)); }
+};
+
 struct RecordingJudgingLog final : JudgingLog {
     std::vector<std::string> entries;
     void record(std::string entry) override { entries.push_back(std::move(entry)); }
@@ -110,6 +121,7 @@ struct GameRig {
     std::shared_ptr<RecordingSettings> saved = std::make_shared<RecordingSettings>();
     std::shared_ptr<RecordingPhones> phones = std::make_shared<RecordingPhones>();
     std::shared_ptr<RecordingJudgingLog> judging_log = std::make_shared<RecordingJudgingLog>();
+    std::shared_ptr<RecordingMatches> matches = std::make_shared<RecordingMatches>();
     std::shared_ptr<std::vector<SharedSamples>> played;
     std::shared_ptr<std::vector<SharedSamples>> timer_played;
     SharedOpenPaths open_paths = std::make_shared<OpenPaths>();
@@ -131,7 +143,7 @@ struct GameRig {
         }
         game = std::make_unique<Game>(std::move(sender), open_paths,
                                       GameServices{status, std::move(audio), speech, clock, readers, HELP, saved, phones,
-                                                   judging_log},
+                                                   judging_log, matches},
                                       mode, std::move(settings));
     }
 

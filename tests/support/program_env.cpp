@@ -39,8 +39,10 @@ std::string settings_home_path() {
 std::vector<std::string> program_env(const std::string& socket, const std::string& units,
                                      std::vector<std::string> extra) {
     std::vector<std::string> env = simhid::preload_environment(socket, units);
+    // The settings and the match files of a folder of the run's own.
+    const std::string home = settings_home_path();
     env.insert(env.end(), {"SDL_AUDIODRIVER=dummy", "PATH=/nonexistent", "DISPLAY=", "TERM=xterm",
-                           "XDG_CONFIG_HOME=" + settings_home_path()});
+                           "XDG_CONFIG_HOME=" + home, "XDG_DATA_HOME=" + home + "/data"});
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }

@@ -25,8 +25,9 @@ std::string settings_home_path();
 // The environment entries for one run. `units` in the simulated layer's
 // notation ("buzz:/dev/hidraw0,...") are plugged before the program starts;
 // the `extra` entries come last and win over the defaults
-// (SDL_AUDIODRIVER=dummy, PATH=/nonexistent, DISPLAY=, TERM=xterm and
-// XDG_CONFIG_HOME=settings_home_path()).
+// (SDL_AUDIODRIVER=dummy, PATH=/nonexistent, DISPLAY=, TERM=xterm,
+// XDG_CONFIG_HOME=settings_home_path() and XDG_DATA_HOME below it, for the
+// match files).
 std::vector<std::string> program_env(const std::string& socket, const std::string& units = {},
                                      std::vector<std::string> extra = {});
 

@@ -16,6 +16,17 @@ AppEvent event_for(Command command) {
         case Command::BonusTimer: return event::StartTimer{TimerKind::Bonus};
         case Command::TogglePhones: return event::TogglePhones{};
         case Command::ForgetPhones: return event::ForgetPhones{};
+        case Command::NewMatch: return event::Ruling{RulingKey::NewMatch};
+        case Command::EndMatch: return event::Ruling{RulingKey::EndMatch};
+        case Command::OpenMatch: return event::Ruling{RulingKey::OpenMatch};
+        case Command::Correct: return event::Ruling{RulingKey::Correct};
+        case Command::Power: return event::Ruling{RulingKey::Power};
+        case Command::Interruption: return event::Ruling{RulingKey::Interruption};
+        case Command::BonusParts0: return event::Ruling{RulingKey::BonusParts, 0};
+        case Command::BonusParts1: return event::Ruling{RulingKey::BonusParts, 1};
+        case Command::BonusParts2: return event::Ruling{RulingKey::BonusParts, 2};
+        case Command::BonusParts3: return event::Ruling{RulingKey::BonusParts, 3};
+        case Command::Undo: return event::Ruling{RulingKey::Undo};
         case Command::Quit: break;
     }
     return event::Quit{};

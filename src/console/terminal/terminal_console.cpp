@@ -20,6 +20,7 @@ std::vector<std::string> banner_lines(Mode mode) {
         "Teams: X = wrong answer (that team sits out this tossup), G = next team layout.",
         "Timers: T = time to buzz, B = bonus, L = computation tossup (where the rules have one).",
         "Phones: P = phones on/off (players join from a browser on this network), F = forget phones that left.",
+        "Match: N = new, C = correct, W = power, 0-3 = bonus parts, I = interruption, U = undo, E = end.",
         "Controllers (Buzz sets and arcade encoders) are detected automatically.",
         "",
         fmt::format("Mode: {}", mode_label(mode)),
@@ -35,6 +36,9 @@ void run_cli(Game game, Sender<AppEvent> sender, Receiver<AppEvent> receiver, St
     spawn_detached(run_key_reader, terminal, sender);
 
     for (const std::string& line : banner_lines(game.mode())) out.line(line);
+    if (const auto& unfinished = game.unfinished_match()) {
+        out.line(fmt::format("An unfinished match: {} — O opens it.", unfinished->name));
+    }
     run_console_loop(game, receiver);
     game.shutdown();
 }

@@ -20,6 +20,7 @@ void GuiApp::update(std::span<const SDL_Keycode> key_presses) {
         if (shortcuts.cycle_teams) game_.on_cycle_layout();
         if (shortcuts.timer) game_.on_start_timer(*shortcuts.timer);
         if (shortcuts.forget_phones) game_.forget_departed_phones();
+        for (const auto& [key, parts] : shortcuts.rulings) game_.on_ruling(key, parts);
         if (shortcuts.toggle_phones) {
             game_.on_toggle_phones();
             // The address and its QR code are what the moderator wants next.
@@ -33,6 +34,7 @@ void GuiApp::update(std::span<const SDL_Keycode> key_presses) {
     if (menu.about) show_about_ = !show_about_;
     if (show_teams_) {
         const TeamsEdit edit = draw_teams_window(teams_view(game_), look_, show_teams_);
+        if (edit.player_name) game_.set_player_name(edit.player_name->first, edit.player_name->second);
         if (!edit.empty()) game_.set_team_setup(edited(game_.team_setup(), edit));
     }
     if (show_phones_) {
@@ -57,6 +59,9 @@ void GuiApp::on_exit() {
 CentralPanelView GuiApp::central_view() const {
     return {
         .banner = banner_view(game_),
+        .late_presses = late_presses_view(game_),
+        .score = score_view(game_),
+        .match = match_controls_view(game_),
         .countdown = countdown_view(game_),
         .outs = outs_view(game_),
         .waiting = waiting_rows(game_, game_.blink_ms()),
@@ -76,6 +81,7 @@ CentralPanelView GuiApp::central_view() const {
 }
 
 void GuiApp::apply(const CentralPanelActions& actions) {
+    if (actions.match.key) game_.on_ruling(*actions.match.key, actions.match.parts);
     if (actions.reset) game_.on_reset();
     if (actions.wrong_answer) game_.on_wrong_answer();
     if (actions.cycle_mode) game_.on_toggle();

@@ -338,7 +338,7 @@ private:
                 pressed.pressed = hub_->origin + std::chrono::duration_cast<SteadyClock::duration>(
                                                      std::chrono::duration<double, std::milli>(ours_ms));
             }
-            pressed.clock = event::PhoneClockReading{estimate->offset_ms, estimate->round_trip_ms};
+            pressed.clock = event::PhoneClockReading{estimate->offset_ms, estimate->round_trip_ms, estimate->bound_ms};
         }
         hub_->events.send(std::move(pressed));
     }

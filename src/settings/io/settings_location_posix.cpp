@@ -25,6 +25,16 @@ std::optional<std::filesystem::path> settings_file_path() {
     return *folder / "tallix" / "settings.toml";
 }
 
+std::optional<std::filesystem::path> matches_folder_path() {
+    auto folder = absolute_folder("XDG_DATA_HOME");
+    if (!folder) {
+        const auto home = absolute_folder("HOME");
+        if (!home) return std::nullopt;
+        folder = *home / ".local" / "share";
+    }
+    return *folder / "tallix" / "matches";
+}
+
 std::string display_path(const std::filesystem::path& path) {
     return path.string();
 }

@@ -161,6 +161,7 @@ class TallixCli:
             "DISPLAY": self.display or "",
             "TERM": "xterm",
             "XDG_CONFIG_HOME": os.path.join(self.folder, "config"),
+            "XDG_DATA_HOME": os.path.join(self.folder, "data"),
         })
         if self.units:
             environment["TALLIX_SIM_HID_UNITS"] = self.units

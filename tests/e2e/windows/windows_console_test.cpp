@@ -34,6 +34,7 @@ const std::string BANNER =
     "Teams: X = wrong answer (that team sits out this tossup), G = next team layout.\r\n"
     "Timers: T = time to buzz, B = bonus, L = computation tossup (where the rules have one).\r\n"
     "Phones: P = phones on/off (players join from a browser on this network), F = forget phones that left.\r\n"
+    "Match: N = new, C = correct, W = power, 0-3 = bonus parts, I = interruption, U = undo, E = end.\r\n"
     "Controllers (Buzz sets and arcade encoders) are detected automatically.\r\n"
     "\r\n"
     "Mode: LOCKOUT (first buzz wins)\r\n"

@@ -18,6 +18,17 @@ FrameShortcuts shortcuts_in_frame(std::span<const SDL_Keycode> key_presses) {
             case SDLK_b: shortcuts.timer = TimerKind::Bonus; break;
             case SDLK_p: shortcuts.toggle_phones = true; break;
             case SDLK_f: shortcuts.forget_phones = true; break;
+            case SDLK_n: shortcuts.rulings.emplace_back(RulingKey::NewMatch, 0); break;
+            case SDLK_e: shortcuts.rulings.emplace_back(RulingKey::EndMatch, 0); break;
+            case SDLK_o: shortcuts.rulings.emplace_back(RulingKey::OpenMatch, 0); break;
+            case SDLK_c: shortcuts.rulings.emplace_back(RulingKey::Correct, 0); break;
+            case SDLK_w: shortcuts.rulings.emplace_back(RulingKey::Power, 0); break;
+            case SDLK_i: shortcuts.rulings.emplace_back(RulingKey::Interruption, 0); break;
+            case SDLK_u: shortcuts.rulings.emplace_back(RulingKey::Undo, 0); break;
+            case SDLK_0:
+            case SDLK_1:
+            case SDLK_2:
+            case SDLK_3: shortcuts.rulings.emplace_back(RulingKey::BonusParts, static_cast<int>(key - SDLK_0)); break;
             default: break;
         }
     }

@@ -7,7 +7,10 @@
 
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
+#include "game/app_event.hpp"
 #include "game/rule_timers.hpp"
 
 namespace tallix {
@@ -20,6 +23,9 @@ struct FrameShortcuts {
     std::optional<TimerKind> timer;  // T, L or B: the last of them
     bool toggle_phones = false;      // P, however many times
     bool forget_phones = false;      // F, however many times
+    // The match's keys (N, E, O, C, W, I, 0-3, U), in the order pressed:
+    // a ruling and the bonus after it may come in one frame.
+    std::vector<std::pair<RulingKey, int>> rulings;
     bool operator==(const FrameShortcuts&) const = default;
 };
 

@@ -128,11 +128,14 @@ CentralPanelActions draw_central_panel(const CentralPanelView& view, const Windo
 
     CentralPanelActions actions;
     banner(view.banner, look);
+    late_presses_line(view.late_presses, look);
     vertical_space(SPACE_AFTER_BANNER, look.scale);
+    score_board(view.score, look);
     countdown(view.countdown, look);
     outs_line(view.outs, look);
     waiting_list(view.waiting, look);
     controls(view, look, actions);
+    actions.match = match_controls(view.match);
     vertical_space(SPACE_BEFORE_CHECK_BOXES, look.scale);
     actions.announce = check_box("Announce player number", view.announce);
     if (!view.speech.empty()) status_line(std::string(view.speech), look);

@@ -12,15 +12,28 @@
 
 #include "console/window/look/window_fonts.hpp"
 #include "console/window/platform/window_commands.hpp"
+#include "console/window/view/match_view.hpp"
 #include "console/window/view/phones_view.hpp"
 #include "console/window/view/teams_view.hpp"
 #include "console/window/view/view_model.hpp"
 
 namespace tallix {
 
+// What the moderator clicked among the match's buttons in a frame.
+struct MatchActions {
+    std::optional<RulingKey> key;
+    int parts = 0;  // with BonusParts
+};
+// The match's buttons: New and Open while none is open; then the rulings
+// that mean something now, Undo and End.
+MatchActions match_controls(const MatchControlsView& view);
+
 // What the panel below the menu bar shows, top to bottom.
 struct CentralPanelView {
     BannerView banner;
+    std::string late_presses;                // under the banner: who else pressed, by how much
+    std::optional<ScoreView> score;          // while a match is open
+    MatchControlsView match;
     std::optional<CountdownView> countdown;  // while a timer runs
     std::vector<TeamTag> outs;        // out for this tossup
     std::vector<WaitingRow> waiting;  // empty outside Queue mode
@@ -47,6 +60,7 @@ struct CentralPanelActions {
     std::optional<bool> announce;  // the check box's new value, when it was clicked
     std::optional<bool> answer_timer;
     std::optional<bool> stay_on_top;
+    MatchActions match;
 };
 
 struct MenuClicks {
@@ -76,6 +90,12 @@ PhonesEdit draw_phones_window(const PhonesView& view, const WindowLook& look, bo
 // The floating "About Tallix" window; false once its close control was used.
 // Its link opens the update site through `commands`.
 bool draw_about_window(const WindowLook& look, WindowCommands& commands);
+
+// The running score, large, each side in its colour; nothing without a match.
+void score_board(const std::optional<ScoreView>& view, const WindowLook& look);
+// The presses that lost to the buzz by moments, small, under the banner.
+void late_presses_line(const std::string& line, const WindowLook& look);
+
 
 // The status banner, the full width of the current window.
 void banner(const BannerView& view, const WindowLook& look);

@@ -102,6 +102,26 @@ void custom_members(const TeamsView& view, const WindowLook& look, TeamsEdit& ed
     }
 }
 
+// Each unit's player's name, as the match record and its files give them.
+void player_names(const TeamsView& view, const WindowLook& look, TeamsEdit& edit) {
+    if (view.names.empty()) return;
+    ImGui::TextUnformatted("Players' names (for the match record)");
+    for (const PlayerName& row : view.names) {
+        ImGui::PushID(static_cast<int>(row.player));
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(fmt::format("Player {}", row.player).c_str());
+        ImGui::SameLine(PLAYER_LABEL_WIDTH * look.scale);
+        std::array<char, NAME_BUFFER> name{};
+        std::strncpy(name.data(), row.name.c_str(), name.size() - 1);
+        ImGui::SetNextItemWidth(-FLT_MIN);
+        if (ImGui::InputTextWithHint("##player-name", fmt::format("Player {}", row.player).c_str(), name.data(),
+                                     name.size())) {
+            edit.player_name = {row.player, std::string(name.data())};
+        }
+        ImGui::PopID();
+    }
+}
+
 }  // namespace
 
 TeamsEdit draw_teams_window(const TeamsView& view, const WindowLook& look, bool& open) {
@@ -117,6 +137,8 @@ TeamsEdit draw_teams_window(const TeamsView& view, const WindowLook& look, bool&
         ImGui::Separator();
         custom_members(view, look, edit);
     }
+    ImGui::Separator();
+    player_names(view, look, edit);
     ImGui::End();
     return edit;
 }

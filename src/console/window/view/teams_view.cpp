@@ -23,6 +23,13 @@ TeamsView teams_view(const Game& game) {
                             : fmt::format("player{} {}", players.size() == 1 ? "" : "s", player_ranges(players)),
         });
     }
+    for (const BuzzUnit& unit : game.units()) {
+        if (unit.kind == UnitKind::Phone) continue;
+        for (std::uint64_t player = unit.player_base + 1; player <= unit.player_base + unit.player_count; ++player) {
+            const auto named = game.settings().player_names.find(player);
+            view.names.push_back({player, named == game.settings().player_names.end() ? std::string() : named->second});
+        }
+    }
     if (setup.layout != TeamLayout::Custom) return view;
 
     std::uint64_t highest = game.highest_player();

@@ -33,11 +33,20 @@ struct PlayerRow {
     bool operator==(const PlayerRow&) const = default;
 };
 
+// A unit's player and the name the match gives them.
+struct PlayerName {
+    std::uint64_t player = 0;
+    std::string name;  // empty: "Player N"
+    bool operator==(const PlayerName&) const = default;
+};
+
 struct TeamsView {
     TeamLayout layout = TeamLayout::Off;
     std::vector<TeamRow> teams;
     // Custom only: every player number handed out or named in a team.
     std::vector<PlayerRow> players;
+    // The units' players, by number (a phone's player names themselves).
+    std::vector<PlayerName> names;
 };
 
 TeamsView teams_view(const Game& game);
@@ -48,6 +57,8 @@ struct TeamsEdit {
     std::optional<std::pair<std::size_t, std::string>> name;  // team, new name
     std::optional<PlayerRow> member;                         // a player moved to a team (or to none)
     std::optional<std::size_t> team_count;                   // custom: how many teams
+    std::optional<std::pair<std::uint64_t, std::string>> player_name;  // a unit's player named
+    // Whether the teams themselves changed (a player's name is kept apart).
     bool empty() const { return !layout && !name && !member && !team_count; }
 };
 
