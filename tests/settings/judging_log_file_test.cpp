@@ -9,15 +9,15 @@
 #include <fstream>
 
 #include "support/file_contents.hpp"
-#include "support/temp_dir.hpp"
+#include "support/user_folder.hpp"
 
 namespace tallix {
 namespace {
 
-using testing::TempDir;
+using testing::ScratchFolder;
 
 TEST(JudgingLogFile, EveryEntryIsInTheFileOnceTheLogIsGone) {
-    TempDir dir;
+    ScratchFolder dir;
     const auto path = dir.path() / "judging.log";
     {
         JudgingLogFile log(path);
@@ -30,7 +30,7 @@ TEST(JudgingLogFile, EveryEntryIsInTheFileOnceTheLogIsGone) {
 
 TEST(JudgingLogFile, PastItsSizeItStartsAfreshKeepingTheOlderFileOrNot) {
     for (const bool older_can_be_kept : {true, false}) {
-        TempDir dir;
+        ScratchFolder dir;
         const auto path = dir.path() / "judging.log";
         std::ofstream(path) << std::string(JudgingLogFile::MAX_BYTES + 1, 'x');
         // A folder where the older file would go: it cannot be replaced.

@@ -8,22 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "settings/io/settings_location.hpp"
-
-#ifdef _WIN32
-#include <stdlib.h>
-#endif
+#include "support/user_folder.hpp"
 
 namespace tallix {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A user's folder as a school laptop may name it.
-const fs::path USER_FOLDER = fs::path(u8"Zoë Ström — 学校");
+using testing::ScratchFolder;
 
 // The path with `suffix` added to its name. Built on the path itself: its
 // narrow string is UTF-8 under Windows, which a narrow path does not read as.
@@ -32,51 +26,13 @@ fs::path with_suffix(fs::path path, const char* suffix) {
     return path;
 }
 
-class ScratchFolder {
+// Points the settings at `folder` the way a user's environment does.
+class SettingsFolderInEnvironment : public testing::FolderInEnvironment {
 public:
-    ScratchFolder() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("tallix-settings-" + std::to_string(random())) / USER_FOLDER;
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_.parent_path(), ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// Points the settings at `folder` the way a user's environment does, for the
-// life of the object.
-class SettingsFolderInEnvironment {
-public:
-    explicit SettingsFolderInEnvironment(const fs::path& folder) {
 #ifdef _WIN32
-        if (const wchar_t* old = _wgetenv(VARIABLE)) old_ = old;
-        _wputenv_s(VARIABLE, folder.c_str());
+    explicit SettingsFolderInEnvironment(const fs::path& folder) : FolderInEnvironment(L"APPDATA", folder) {}
 #else
-        if (const char* old = getenv(VARIABLE)) old_ = old;
-        setenv(VARIABLE, folder.c_str(), 1);
-#endif
-    }
-    ~SettingsFolderInEnvironment() {
-#ifdef _WIN32
-        _wputenv_s(VARIABLE, old_.c_str());
-#else
-        setenv(VARIABLE, old_.c_str(), 1);
-#endif
-    }
-
-private:
-#ifdef _WIN32
-    static constexpr const wchar_t* VARIABLE = L"APPDATA";
-    std::wstring old_;
-#else
-    static constexpr const char* VARIABLE = "XDG_CONFIG_HOME";
-    std::string old_;
+    explicit SettingsFolderInEnvironment(const fs::path& folder) : FolderInEnvironment("XDG_CONFIG_HOME", folder) {}
 #endif
 };
 

@@ -18,8 +18,8 @@ using namespace std::chrono_literals;
 TEST(SapiSpeech, TheFirstFailureIsReportedOnceWithSapisReason) {
     auto [sender, failures] = make_channel<AppEvent>();
     SystemSpeech speech(sender);
-    speech.speak("1 Player");
-    speech.speak("2 Player");
+    speech.speak(1, "1 Player");
+    speech.speak(2, "2 Player");
     Received<AppEvent> first = failures.recv_timeout(10s);
     if (!first.value) GTEST_SKIP() << "the system's voice spoke: nothing failed";
     const auto* unavailable = std::get_if<event::SpeechUnavailable>(&*first.value);

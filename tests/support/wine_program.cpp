@@ -20,18 +20,21 @@ bool run_quietly(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// See prepare-wine-prefix. `display` is the X display of Wine's desktop.
-void prepare_wine_prefix(const std::filesystem::path& prefix, const std::string& display = {}) {
-    const std::string command =
-        wine_environment(prefix) + "DISPLAY='" + display + "' '" + source_root() + "/tests/support/prepare-wine-prefix'";
+// See prepare-wine-prefix. `display` is the X display of Wine's desktop;
+// `user_env` names the session's user ("USER='...' ").
+void prepare_wine_prefix(const std::filesystem::path& prefix, const std::string& display = {},
+                         const std::string& user_env = {}) {
+    const std::string command = wine_environment(prefix) + user_env + "DISPLAY='" + display + "' '" + source_root() +
+                                "/tests/support/prepare-wine-prefix'";
     if (!run_quietly(command)) throw std::runtime_error("cannot prepare the Wine prefix " + prefix.string());
 }
 
 // Once per test process, before its first program. The first process
 // that enters a Wine desktop makes it, with that process's display.
-void prepare_wine_prefix_once(const std::filesystem::path& prefix, const std::string& display = {}) {
+void prepare_wine_prefix_once(const std::filesystem::path& prefix, const std::string& display = {},
+                              const std::string& user_env = {}) {
     static std::once_flag prepared;
-    std::call_once(prepared, [&] { prepare_wine_prefix(prefix, display); });
+    std::call_once(prepared, [&] { prepare_wine_prefix(prefix, display, user_env); });
 }
 
 // Stops the prefix's server and everything Wine runs in it, and waits for it.
@@ -82,6 +85,25 @@ WineDesktop::~WineDesktop() {
     if (virtual_) remove_virtual_desktop(build.wine_prefix);
     (void)set_wine_dpi(build.wine_prefix, 96);
     stop_wine_server(build.wine_prefix);
+}
+
+WineUser::WineUser(std::string name) : name_(std::move(name)) {
+    if (name_.find('\'') != std::string::npos) throw std::invalid_argument("a user name without quotes");
+    const WindowsBuild build = windows_build();
+    const std::string user_env = "USER='" + name_ + "' LOGNAME='" + name_ + "' ";
+    stop_wine_server(build.wine_prefix);
+    prepare_wine_prefix(build.wine_prefix, {}, user_env);
+    // A first program's preparation would otherwise start the session as
+    // the Linux user again.
+    prepare_wine_prefix_once(build.wine_prefix, {}, user_env);
+}
+
+WineUser::~WineUser() {
+    stop_wine_server(windows_build().wine_prefix);
+}
+
+std::filesystem::path WineUser::profile() const {
+    return windows_build().wine_prefix / "drive_c" / "users" / std::filesystem::path(std::u8string(name_.begin(), name_.end()));
 }
 
 WindowsBuild windows_build() {

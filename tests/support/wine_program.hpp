@@ -54,6 +54,28 @@ private:
     bool virtual_ = false;
 };
 
+// The Windows user the programs of the Windows build run as, for the life of
+// the object: Wine names the profile, and so %USERPROFILE%, %APPDATA% and
+// %LOCALAPPDATA%, after $USER when its server starts, whatever a program's
+// own environment says later. So the server is started anew for `name`, and
+// stopped again afterwards. Tests that use it must run alone, and pass
+// env() to their programs.
+class WineUser {
+public:
+    explicit WineUser(std::string name);
+    ~WineUser();
+    WineUser(const WineUser&) = delete;
+    WineUser& operator=(const WineUser&) = delete;
+
+    // For WineProgram's `env`.
+    std::vector<std::string> env() const { return {"USER=" + name_, "LOGNAME=" + name_}; }
+    // The profile's folder, as the Linux path of the prefix's drive C.
+    std::filesystem::path profile() const;
+
+private:
+    std::string name_;
+};
+
 class WineProgram {
 public:
     // Starts `program` (tallix.exe) with `args`; `units` in the simulated
