@@ -243,13 +243,8 @@ void Game::on_reset() {
 
 void Game::on_toggle() {
     settle_before_key();
-    stop_timers();
-    judging_.next_tossup();
+    clear_tossup();
     mode_ = next_mode(mode_);
-    winner_.reset();
-    queue_.clear();
-    last_check_.reset();
-    outs_.clear();
     print_status(fmt::format("Mode: {} — READY.", mode_label(mode_)));
 }
 
@@ -332,12 +327,7 @@ void Game::set_team_setup(TeamSetup setup) {
     save_settings();
     if (!new_layout) return;
     // Another way of counting teams makes the old outs meaningless: a new tossup.
-    stop_timers();
-    judging_.next_tossup();
-    winner_.reset();
-    queue_.clear();
-    last_check_.reset();
-    outs_.clear();
+    clear_tossup();
     print_layout();
 }
 
@@ -386,6 +376,15 @@ void Game::floor_taken(const PendingPress& press) {
 void Game::stop_timers() {
     timer_.stop();
     rebound_buzz_timer_.reset();
+}
+
+void Game::clear_tossup() {
+    stop_timers();
+    judging_.next_tossup();
+    winner_.reset();
+    queue_.clear();
+    last_check_.reset();
+    outs_.clear();
 }
 
 void Game::tick_deadlines() {

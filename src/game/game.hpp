@@ -235,6 +235,8 @@ private:
     // starts, and the match records the buzz.
     void floor_taken(const PendingPress& press);
     void stop_timers();
+    // A new tossup from nothing: no timers, no floor, no line, no outs.
+    void clear_tossup();
     void start_timer(TimerKind kind);
     void play_unit_chime(std::uint64_t unit);
     // A timer's tick or end tone, on the voices kept for them.

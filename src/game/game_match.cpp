@@ -109,12 +109,7 @@ void Game::new_match() {
     reopened_match_.clear();
     unfinished_.reset();
     // The match starts with a tossup of its own.
-    stop_timers();
-    judging_.next_tossup();
-    winner_.reset();
-    queue_.clear();
-    last_check_.reset();
-    outs_.clear();
+    clear_tossup();
     question_read_ = false;
     std::vector<std::string> names;
     for (const Competitor& competitor : match_->setup().competitors) names.push_back(competitor.name);

@@ -171,21 +171,23 @@ RulingOutcome Match::wrong() {
 
 RulingOutcome Match::turn_interruption() {
     if (state_.ended) return {false, {"The match has ended: N starts a new one."}};
-    TossupRecord& current = state_.tossups.back();
-    TossupBuzz* wrong = last_wrong(current);
+    const TossupBuzz* wrong = last_wrong(state_.tossups.back());
     if (wrong == nullptr) return {false, {"No wrong answer on this tossup to call an interruption."}};
     const bool now_interruption = !wrong->interruption;
     const MatchPlayer answered = wrong->player;
+    const std::uint64_t number = state_.tossups.back().number;
     MatchEntry entry;
     entry.kind = MatchEntry::Kind::Interruption;
+    // Adding a ruling replays the match: nothing of the old state is read after it.
     RulingOutcome outcome = add(std::move(entry));
     const TossupBuzz* turned = last_wrong(state_.tossups.back());
     const int points = turned ? turned->points + turned->awarded : 0;
-    std::string effect = points == 0 ? "no penalty" : turned->points != 0 ? fmt::format("{} {}", name_of(answered.side), signed_points(points))
-                                                                         : fmt::format("{} to the other team", signed_points(points));
+    const std::string effect = points == 0              ? "no penalty"
+                               : turned->points != 0    ? fmt::format("{} {}", name_of(answered.side), signed_points(points))
+                                                        : fmt::format("{} to the other team", signed_points(points));
     outcome.lines.insert(outcome.lines.begin(),
-                         fmt::format("    Tossup {}: {}'s wrong answer {} an interruption: {}.", current.number,
-                                     answered.name, now_interruption ? "counts as" : "no longer counts as", effect));
+                         fmt::format("    Tossup {}: {}'s wrong answer {} an interruption: {}.", number, answered.name,
+                                     now_interruption ? "counts as" : "no longer counts as", effect));
     return outcome;
 }
 

@@ -8,14 +8,24 @@ with TALLIX_BINARY and TALLIX_SIM_HID_PRELOAD set.
 
 import asyncio
 import http.server
+import os
 import re
+import signal
 import threading
+import time
 import unittest
+import urllib.request
 
 from phone_page import Chromium, PhonePage
+from phone_client import Phone
 from tallix_cli import TallixCli, async_test
 
 WINNER = re.compile(r">>> PLAYER (\d+) buzzed in! <<<")
+# A name of the room's network for Tallix's address: a page there is not a
+# secure context, as on a phone, where 127.0.0.1 would be one.
+ROOM_HOST = "buzzers.test"
+SEAT_CAP = 128
+CODE_ENDED = "This code has ended: scan the new one."
 
 
 class PhonesInBrowser(unittest.TestCase):
@@ -281,7 +291,7 @@ class PhonesInBrowser(unittest.TestCase):
                     await page.wait_state("closed")
                     self.assertEqual(page.received[-1], {"t": "closed", "why": "off"})
                     shown = await page.shown()
-                    self.assertEqual((shown["big"], shown["link"]), ("CLOSED", "Closed"))
+                    self.assertEqual((shown["big"], shown["small"], shown["link"]), ("CLOSED", CODE_ENDED, "Closed"))
                     self.assertTrue(await page.evaluate("document.getElementById('name').disabled"))
                 # Closed for good: no page tries again.
                 opened = [page.sockets for page in pages]
@@ -289,6 +299,87 @@ class PhonesInBrowser(unittest.TestCase):
                 self.assertEqual([page.sockets for page in pages], opened)
                 self.assertEqual(opened, [1, 1, 1])
                 self.assert_no_page_errors(*pages)
+
+    @async_test
+    async def test_a_page_on_the_rooms_network(self):
+        async with TallixCli(units="buzz:/dev/hidraw0") as tallix:
+            url = await tallix.phones_on()
+            # Old WebKit does not count ws:// as the page's 'self': the
+            # policy names the listening address itself.
+            with urllib.request.urlopen(url) as response:
+                policy = response.headers["Content-Security-Policy"]
+            self.assertIn(f"connect-src 'self' ws://127.0.0.1:{tallix.port};", policy)
+
+            async with Chromium(flags=[f"--host-resolver-rules=MAP {ROOM_HOST} 127.0.0.1"]) as browser:
+                page = await PhonePage.open(browser, url.replace("127.0.0.1", ROOM_HOST))
+                self.assertEqual(page.status, 200)
+                self.assertFalse(await page.evaluate("window.isSecureContext"))
+                await page.wait_message("welcome")
+                await page.wait_state("ready")
+                # No Wake Lock over plain http://: the player is asked instead.
+                self.assertFalse(await page.evaluate("document.getElementById('awake').hidden"))
+                self.assertEqual(await page.evaluate("document.getElementById('awake').textContent"),
+                                 "Keep this screen on while you play: a phone that sleeps drops out.")
+                self.assert_no_page_errors(page)
+            self.assertEqual(await tallix.quit(), 0)
+
+    @async_test
+    async def test_a_silent_connection_is_left_and_a_code_that_ended_is_said(self):
+        async with TallixCli(units="buzz:/dev/hidraw0") as tallix:
+            await tallix.phones_on()
+            port = tallix.port
+            async with Chromium() as browser:
+                page, = await self.joined(tallix, browser, 1)
+                await page.wait_state("ready")
+                # Tallix stands still, as a network that lost the phone
+                # without a word: within seconds the page says so and tries again.
+                os.killpg(tallix.process.pid, signal.SIGSTOP)
+                stopped = time.monotonic()
+                await page.wait_state("connecting", timeout=15)
+                self.assertLess(time.monotonic() - stopped, 9)
+                self.assertEqual((await page.shown())["small"], "Reconnecting…")
+
+                # Meanwhile the code ended (Tallix started again, on the same
+                # port, with a new one): the page that missed its end is
+                # refused, says why, and stops trying.
+                await tallix.stop()
+                await tallix.phones_on(port=port)
+                await page.wait_state("closed", timeout=30)
+                shown = await page.shown()
+                self.assertEqual((shown["big"], shown["small"], shown["link"]), ("CLOSED", CODE_ENDED, "Closed"))
+                tries = page.sockets
+                await asyncio.sleep(2.0)
+                self.assertEqual(page.sockets, tries)
+                self.assert_no_page_errors(page)
+            self.assertEqual(await tallix.quit(), 0)
+
+    @async_test
+    async def test_past_the_last_seat_a_phone_waits_until_seats_are_forgotten(self):
+        async with TallixCli(units="buzz:/dev/hidraw0") as tallix:
+            await tallix.phones_on()
+            # Every seat taken by phones that came and went, each a new one.
+            for _ in range(SEAT_CAP):
+                phone = await Phone.connect("127.0.0.1", tallix.port, tallix.code)
+                await phone.join(token="")
+                await phone.close()
+            async with Chromium() as browser:
+                page = await PhonePage.open(browser, tallix.join_url)
+                await page.wait_state("seats")
+                shown = await page.shown()
+                self.assertEqual(
+                    (shown["big"], shown["small"], shown["link"]),
+                    ("NO SEAT", "Every seat is taken. Ask the moderator to free one; trying again…", "No seat"))
+                await tallix.wait_until(lambda: f"all {SEAT_CAP} phone seats are taken (1 refused so far)" in tallix.output)
+
+                await tallix.type("f")
+                await tallix.expect(f"Forgot {SEAT_CAP} phones that had left (players 5-{4 + SEAT_CAP}); "
+                                    "their numbers are not given again.")
+                # The page asks again by itself, and gets a number never given.
+                welcome = await page.wait_message("welcome", timeout=30)
+                self.assertEqual(welcome["player"], 5 + SEAT_CAP)
+                await page.wait_state("ready")
+                self.assert_no_page_errors(page)
+            self.assertEqual(await tallix.quit(), 0)
 
 
 class OtherSite:

@@ -144,10 +144,10 @@ class TallixCli:
     def settings_path(self):
         return os.path.join(self.folder, "config", "tallix", "settings.toml")
 
-    async def start(self):
-        """Starts the program with the settings and a free port, and waits
-        until every unit given is connected."""
-        self.port = free_port()
+    async def start(self, port=None):
+        """Starts the program with the settings and the port given (else a
+        free one), and waits until every unit given is connected."""
+        self.port = port or free_port()
         os.makedirs(os.path.dirname(self.settings_path()), exist_ok=True)
         with open(self.settings_path(), "w") as file:
             file.write(f'[phones]\naddress = "127.0.0.1"\nport = {self.port}\n\n{self.settings}')
@@ -212,12 +212,13 @@ class TallixCli:
             os.close(self._master)
             self._master = None
 
-    async def phones_on(self, turn_on=None):
+    async def phones_on(self, turn_on=None, port=None):
         """Starts the program (again, on another port, when the port it was
         given is taken) and turns phones on with `p` (or the coroutine
-        function turn_on); the printed join address."""
-        for _ in range(self.port_attempts):
-            await self.start()
+        function turn_on); the printed join address. With `port`, on that
+        port only."""
+        for _ in range(1 if port else self.port_attempts):
+            await self.start(port)
             await (turn_on() if turn_on else self.type("p"))
             await self.wait_until(lambda: JOIN_LINE.search(self._output) or UNAVAILABLE in self._output)
             found = JOIN_LINE.search(self._output)

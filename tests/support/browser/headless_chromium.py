@@ -53,8 +53,9 @@ class DevToolsError(Exception):
 class Chromium:
     """One headless Chromium with a fresh profile, ended and removed on close."""
 
-    def __init__(self, executable=CHROMIUM, start_timeout=30.0, command_timeout=15.0):
+    def __init__(self, executable=CHROMIUM, start_timeout=30.0, command_timeout=15.0, flags=()):
         self.executable = executable
+        self.flags = list(flags)
         self.start_timeout = start_timeout
         self.command_timeout = command_timeout
         self._folder = None
@@ -90,7 +91,7 @@ class Chromium:
             # A session of its own, so that close() can end the browser's
             # helper processes with it, by this process group's id.
             self._process = subprocess.Popen(
-                [self.executable, *FLAGS, f"--user-data-dir={profile}", "about:blank"],
+                [self.executable, *FLAGS, *self.flags, f"--user-data-dir={profile}", "about:blank"],
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
                 env=environment, start_new_session=True)
         try:
