@@ -7,7 +7,8 @@ against the shipped terminal console, measured:
   attack (the press handed to the simulated layer to the line's arrival on
   the terminal), with one phone connected throughout, so that both wait
   for the same judging window;
-- an honest phone's time to join under attack: connect, join, welcome.
+- an honest phone's time to join under attack, coming back to its seat (a
+  phone that slept): connect, join, welcome.
 
 Run by scripts/run-bench with TALLIX_BINARY and TALLIX_SIM_HID_PRELOAD set.
 """
@@ -60,12 +61,14 @@ async def press_to_line(tallix, presses):
     return times
 
 
-async def time_to_join(tallix, joins):
+async def time_to_join(tallix, joins, token):
+    """A phone with its seat (the churn soon takes every free one) coming
+    back: connect, join, welcome."""
     times = []
     for _ in range(joins):
         started = time.monotonic()
         phone = await Phone.connect(HOST, tallix.port, tallix.code)
-        await phone.join(name="Honest")
+        await phone.join(token=token, name="Honest")
         times.append((time.monotonic() - started) * 1000)
         await phone.close()
         await asyncio.sleep(0.2)
@@ -80,16 +83,23 @@ async def main():
         # same quiet and under attack.
         honest = await Phone.connect(HOST, tallix.port, tallix.code)
         await honest.join(name="Watcher")
+        returning = await Phone.connect(HOST, tallix.port, tallix.code)
+        await returning.join(name="Honest")
+        await returning.close()
         await asyncio.sleep(2)
         quiet = await press_to_line(tallix, PRESSES)
         before_kib = resident_kib(pid)
         room = HostileRoom(HOST, tallix.port, tallix.code, team=1)
         room.start()
-        await asyncio.sleep(ATTACK_WARMUP_S)
-        attacked = await press_to_line(tallix, PRESSES)
-        joins = await time_to_join(tallix, JOINS)
-        after_kib = resident_kib(pid)
-        await room.stop()
+        # Stopped whatever happens: its tasks would otherwise hold up the
+        # end of the run, and the error with it.
+        try:
+            await asyncio.sleep(ATTACK_WARMUP_S)
+            attacked = await press_to_line(tallix, PRESSES)
+            joins = await time_to_join(tallix, JOINS, returning.token)
+            after_kib = resident_kib(pid)
+        finally:
+            await room.stop()
         await honest.close()
         await tallix.quit()
 
