@@ -15,9 +15,22 @@ endif()
 
 if(TALLIX_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # GCC's flow analysis through the sanitizers' checks warns of values "used
+  # uninitialized" inside the standard library's own <regex>; the plain tree
+  # keeps the warning for our code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   add_link_options(-fsanitize=address,undefined)
 elseif(TALLIX_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # Asio's headers use std::atomic_thread_fence, which ThreadSanitizer does
+  # not model, and GCC says so at each use in every file that includes them.
+  # Were a fence all that ordered two threads, the run would report a race,
+  # not miss one.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-tsan)
+  endif()
   add_link_options(-fsanitize=thread)
 endif()
 

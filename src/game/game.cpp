@@ -20,6 +20,16 @@ namespace {
 // the quit.
 constexpr auto SHUTDOWN_WRITE_LIMIT = std::chrono::milliseconds(300);
 
+// The next player in line takes the floor as it is handed on: no press of
+// theirs is waiting to be placed.
+PendingPress handed_on(const Seat& seat, Clock::time_point now) {
+    PendingPress press;
+    press.seat = seat;
+    press.pressed = now;
+    press.arrived = now;
+    return press;
+}
+
 template <class... Handlers>
 struct Overloaded : Handlers... {
     using Handlers::operator()...;
@@ -140,7 +150,7 @@ void Game::on_withdraw(const Seat& seat) {
     print_status(fmt::format("    Player {}{} withdrew their buzz.", player_number(seat), team_note(seat)));
     if (!was_head) return;
     announce_front();
-    if (!queue_.empty()) floor_taken(PendingPress{queue_.front(), false, now(), now()});
+    if (!queue_.empty()) floor_taken(handed_on(queue_.front(), now()));
 }
 
 void Game::on_detached(std::uint64_t unit, const std::string& path) {
@@ -278,7 +288,7 @@ void Game::on_wrong_answer() {
     }
     if (mode_ == Mode::Queue) announce_front();
     if (!queue_.empty()) {
-        floor_taken(PendingPress{queue_.front(), false, now(), now()});
+        floor_taken(handed_on(queue_.front(), now()));
     } else if (rebound_buzz_timer_ && times_of(settings_.timers).fresh_buzz_after_wrong) {
         start_timer(*rebound_buzz_timer_);
     }

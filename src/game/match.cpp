@@ -8,6 +8,13 @@ namespace tallix {
 
 namespace {
 
+TossupRecord tossup_numbered(std::uint64_t number, bool overtime) {
+    TossupRecord tossup;
+    tossup.number = number;
+    tossup.overtime = overtime;
+    return tossup;
+}
+
 TossupBuzz* last_open(TossupRecord& tossup) {
     for (auto it = tossup.buzzes.rbegin(); it != tossup.buzzes.rend(); ++it) {
         if (it->result == BuzzResult::Open) return &*it;
@@ -446,7 +453,7 @@ void Match::replay() {
                            overtime_tossups == 3 && !tied()) {
                     state_.ended = true;
                 }
-                if (!state_.ended) state_.tossups.push_back(TossupRecord{number + 1, state_.overtime});
+                if (!state_.ended) state_.tossups.push_back(tossup_numbered(number + 1, state_.overtime));
                 break;
             }
             case MatchEntry::Kind::End: {
@@ -466,7 +473,7 @@ void Match::replay() {
                 }
                 if (!state_.ended) {
                     const std::uint64_t next = state_.tossups.empty() ? 1 : state_.tossups.back().number + 1;
-                    state_.tossups.push_back(TossupRecord{next, true});
+                    state_.tossups.push_back(tossup_numbered(next, true));
                 }
                 break;
             }

@@ -13,6 +13,13 @@ using std::chrono::microseconds;
 
 const Clock::time_point T0{std::chrono::seconds(100)};
 
+PendingPress made_and_arrived_at(Clock::time_point at) {
+    PendingPress press;
+    press.pressed = at;
+    press.arrived = at;
+    return press;
+}
+
 TEST(JudgingWindow, LastsTheLongestRoundTripWithinItsBounds) {
     struct Case {
         const char* name;
@@ -68,11 +75,11 @@ TEST(JudgingWindow, ClosesWithItsPressesInTheOrderMadeAndCountsTossups) {
     EXPECT_EQ(first.tossup, 1u);
 
     window.open(T0 + 1s, 60ms);
-    window.hold(PendingPress{{0, 0}, false, T0 + 1s, T0 + 1s, std::nullopt});
+    window.hold(made_and_arrived_at(T0 + 1s));
     EXPECT_EQ(window.close().tossup, 1u) << "the rebound is the same tossup";
     window.next_tossup();
     window.open(T0 + 2s, 60ms);
-    window.hold(PendingPress{{0, 0}, false, T0 + 2s, T0 + 2s, std::nullopt});
+    window.hold(made_and_arrived_at(T0 + 2s));
     EXPECT_EQ(window.close().tossup, 2u);
 }
 
