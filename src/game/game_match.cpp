@@ -104,6 +104,10 @@ void Game::new_match() {
             if (!side.team) setup.competitors.push_back({side, player_name(side.player)});
         }
     }
+    if (setup.competitors.empty()) {
+        print_status("Nobody to keep score for: connect the buzzers or phones first.");
+        return;
+    }
     match_.emplace(std::move(setup));
     ++matches_begun_;
     reopened_match_.clear();

@@ -183,6 +183,16 @@ TEST(GameMatch, WithoutAMatchTheKeysSaySoAndNothingElseChanges) {
     EXPECT_TRUE(rig.matches->saved.empty());
 }
 
+TEST(GameMatch, NoMatchStartsWithNobodyToScore) {
+    GameRig rig(Mode::Lockout, true, MatchRig::with(TimerRules::Acf));
+    rig.take_lines();
+    rig.game->handle(event::Ruling{RulingKey::NewMatch, 0});
+    EXPECT_EQ(rig.take_lines(),
+              std::vector<std::string>{"Nobody to keep score for: connect the buzzers or phones first."});
+    EXPECT_FALSE(rig.game->match());
+    EXPECT_TRUE(rig.matches->saved.empty());
+}
+
 TEST(GameMatch, AnUnfinishedMatchOpensWhereItWasWhenAsked) {
     MatchRig rig;
     rig.key(RulingKey::NewMatch);
